@@ -1,0 +1,150 @@
+#pragma once
+// In-memory record set: ordered typed fields, rows, a current row, a state, events, key lookup
+// through an index, bookmarks, and the data packet form exchanged with the server.
+
+#include "TField.h"
+
+#include <QCborValue>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+class TClientDataSet;
+using TDataSetNotifyEvent = std::function<void(TClientDataSet *dataSet)>;
+
+// Misuse of a record set (wrong state, unknown field, bad packet): a programming or data error.
+class EDatabaseError : public std::runtime_error
+{
+public:
+    explicit EDatabaseError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Stable identity of a row: survives edits, inserts and deletes of other rows.
+struct TBookmark
+{
+    quint64 id = 0;
+    bool isValid() const { return id != 0; }
+};
+
+class TClientDataSet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TClientDataSet(const QString &name = {}, QObject *parent = nullptr);
+    ~TClientDataSet() override;
+
+    QString Name() const { return objectName(); }
+
+    // Structure. Fields are defined while the record set is closed.
+    TField *AddStringField(const QString &name, int size);
+    TField *AddFloatField(const QString &name);
+    TField *AddDateTimeField(const QString &name);
+    int FieldCount() const;
+    TField *Fields(int index) const;
+    TField *FindField(const QString &name) const;   // case-insensitive; nullptr when missing
+    TField *FieldByName(const QString &name) const; // throws EDatabaseError when missing
+
+    // Opening and content.
+    bool Active() const { return m_state != TDataSetState::dsInactive; }
+    TDataSetState State() const { return m_state; }
+    void CreateDataSet();                 // opens empty; AfterOpen runs
+    void Close();
+    void EmptyDataSet();                  // deletes every row; stays open
+    // Replaces the whole content by a data packet (see rpc/Packet.h): the packet's columns are
+    // bound to the fields by name; every field must be present with a compatible type, else
+    // EDatabaseError and the content is unchanged. Leaves the set open on the first row;
+    // AfterOpen runs, then AfterScroll when not empty.
+    void SetData(const QCborValue &packet);
+    QCborValue Data() const;              // all rows, all fields; empty set -> packet without rows
+
+    // Cursor.
+    bool IsEmpty() const;
+    int RecordCount() const;
+    int RecNo() const;                    // 1-based; 0 when empty
+    void SetRecNo(int recNo);
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    bool Eof() const;
+    bool Bof() const;
+    // Key fields separated by ";", one value per key; always case-insensitive on text. Moves to
+    // the first matching row and returns true; returns false with the cursor unmoved. Served by
+    // an index kept per key list, so it does not scan.
+    bool Locate(const QString &keyFields, const QVariantList &keyValues);
+    bool Locate(const QString &keyField, const QVariant &keyValue)
+    {
+        return Locate(keyField, QVariantList{keyValue});
+    }
+
+    // Editing.
+    void Insert();                        // new row at the cursor; OnNewRecord, AfterInsert
+    void Append();                        // new row at the end; OnNewRecord, AfterInsert
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();                        // the next row (or the previous at the end) is current
+
+    TBookmark GetBookmark() const;
+    void GotoBookmark(const TBookmark &bookmark);
+    bool BookmarkValid(const TBookmark &bookmark) const;
+
+    // Bound controls stop following the cursor until the matching EnableControls (nesting);
+    // then they are told once that everything changed. Events still run.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+
+    // Event handler properties: assign, detach (set empty) and attach again at will.
+    TDataSetNotifyEvent OnNewRecord;
+    TDataSetNotifyEvent AfterInsert;
+    TDataSetNotifyEvent AfterOpen;
+    TDataSetNotifyEvent AfterScroll;
+    TDataSetNotifyEvent AfterPost;
+    TDataSetNotifyEvent AfterCancel;
+    TDataSetNotifyEvent AfterDelete;
+    TDataSetNotifyEvent BeforePost;
+
+    // For the platform's own views and fields (not for screen code).
+    int CurrentRow() const;               // 0-based; -1 when none
+    QVariant ValueAt(int row, int fieldIndex) const;
+    void SetValue(int fieldIndex, const QVariant &value); // current row, edit/insert state
+    // Makes `row` the row that field accessors read, without moving the cursor or running
+    // events (grid painting of other rows); -1 restores the cursor row.
+    void SetDisplayRow(int row) const;
+    int ReadRow() const;                  // row the field accessors read now
+
+signals:
+    // Signals for bound controls; suppressed while controls are disabled.
+    void stateChanged();                  // state changed (always emitted, even when disabled)
+    void dataSetChanged();                // content replaced or many rows changed: reset views
+    void rowChanged(int row);             // values of one row changed
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void cursorMoved(int row);            // current row changed
+    void fieldChanged(platform::TField *field); // a value of the current row changed
+    void fieldPropertiesChanged(platform::TField *field); // mask or label changed
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    TDataSetState m_state = TDataSetState::dsInactive;
+    int m_disableCount = 0;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    friend class TField;
+};
+
+} // namespace platform

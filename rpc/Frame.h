@@ -1,0 +1,34 @@
+#pragma once
+// Message framing shared by client and server: a 4-byte big-endian length, then one CBOR
+// message of that length. Frames above the configured limit are refused without reading them.
+
+#include <QByteArray>
+#include <QCborValue>
+#include <QString>
+
+namespace rpc {
+
+constexpr quint32 kDefaultMaxFrameSize = 64u * 1024u * 1024u;
+
+QByteArray encodeFrame(const QCborValue &message);
+
+// Incremental decoder for a byte stream. After an error the stream is unusable: the peer
+// closes that connection.
+class FrameDecoder
+{
+public:
+    explicit FrameDecoder(quint32 maxFrameSize = kDefaultMaxFrameSize);
+
+    void feed(const QByteArray &bytes);
+    enum class Status { NeedMore, Message, Error };
+    Status next(QCborValue *message);
+    QString errorString() const { return m_error; }
+
+private:
+    QByteArray m_buffer;
+    quint32 m_max;
+    QString m_error;
+    bool m_failed = false;
+};
+
+} // namespace rpc

@@ -1,0 +1,46 @@
+#pragma once
+// Request and answer messages (see docs/protocol.md).
+//
+// Request: {"id": int, "method": text, "args": [..], "rid": text (optional request id for
+// retry-safe methods)}.
+// Answer:  {"id": int, "status": "ok", "value": <method result>}
+//       or {"id": int, "status": "error", "code": text, "message": text} for a call the server
+//          could not run (no session, unknown method, bad arguments, server fault).
+// Checked method result (the Get... methods): {"ok": true, "data": value} or
+// {"ok": false, "message": text}. SetGeraCompensacao answers [status, number-or-text] and
+// SetExcluiCompensacao a text, unwrapped.
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QString>
+
+namespace rpc {
+
+struct Request
+{
+    qint64 id = 0;
+    QString method;
+    QCborArray args;
+    QString requestId; // empty when not given
+};
+
+struct Answer
+{
+    qint64 id = 0;
+    bool ok = false;
+    QCborValue value;   // when ok
+    QString code;       // when not ok
+    QString message;    // when not ok
+};
+
+QCborValue encodeRequest(const Request &request);
+bool decodeRequest(const QCborValue &message, Request *request, QString *error);
+QCborValue encodeAnswer(const Answer &answer);
+bool decodeAnswer(const QCborValue &message, Answer *answer, QString *error);
+
+// Checked results.
+QCborValue checkedOk(const QCborValue &data);
+QCborValue checkedFail(const QString &message);
+
+} // namespace rpc

@@ -1,0 +1,57 @@
+#pragma once
+// The server's methods by name, and what a running call may see of its session.
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace server {
+
+struct CallContext
+{
+    QSqlDatabase db;          // this worker's connection, inside the call's transaction
+    QString operatorCode;     // from the session, never from the arguments
+    QString requestId;        // frame-level request id, empty when none
+    bool rollback = false;    // set by a method that refuses: nothing it wrote is kept
+};
+
+// Thrown by a method for arguments it cannot use (wrong count or type, malformed packet or list
+// string). The dispatcher rolls back and answers a call error with this message.
+class BadArguments : public std::runtime_error
+{
+public:
+    explicit BadArguments(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+using Method = std::function<QCborValue(CallContext &ctx, const QCborArray &args)>;
+
+struct MethodInfo
+{
+    Method run;
+    bool writes = false;      // runs in a write transaction (BEGIN IMMEDIATE on SQLite)
+    bool idempotent = false;  // a repeated request id gets the first answer, stored with the work
+};
+
+class MethodRegistry
+{
+public:
+    void add(const QString &name, MethodInfo info) { m_methods.insert(name, std::move(info)); }
+    const MethodInfo *find(const QString &name) const
+    {
+        auto it = m_methods.constFind(name);
+        return it == m_methods.constEnd() ? nullptr : &it.value();
+    }
+    QStringList names() const { return m_methods.keys(); }
+
+private:
+    QHash<QString, MethodInfo> m_methods;
+};
+
+// The eleven methods of the compensation screen (server/methods/).
+void registerCompensationMethods(MethodRegistry &registry);
+
+} // namespace server

@@ -1,0 +1,34 @@
+#pragma once
+// Session values of the logged-in operator, set by the host after login and read by screens.
+
+#include <QString>
+
+namespace shell {
+
+struct Session
+{
+    QString operatorCode;   // Operador()
+    QString operatorName;   // NomeOperador()
+    QString branch;         // FiliProc()
+    QString serverHost;     // WebURL()
+    int serverPort = 0;     // WebPort()
+    QString token;          // presented by every server connection of the session
+    QString databaseDriver; // Qt SQL driver of the lookup database ("QSQLITE", "QIBASE", ...)
+    QString databaseName;   // file path or database name
+    QString databaseHost;   // empty for a local file / embedded
+    int databasePort = 0;
+    QString databaseUser;
+};
+
+Session &CurrentSession();
+void SetSession(const Session &session);
+
+QString Operador();
+QString NomeOperador();
+QString FiliProc();
+double DataProc(const QString &branch); // processing date of the branch (days from 30/12/1899)
+QString WebURL();
+int WebPort();
+bool AcessoOperEmpresa(const QString &operatorCode, const QString &companyCode);
+
+} // namespace shell

@@ -15,6 +15,10 @@
 
 namespace platform {
 
+namespace Internal {
+class KeyIndex;
+}
+
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
 class TClientDataSet;
@@ -62,17 +66,20 @@ public:
     TDataSetState State() const { return m_state; }
     void CreateDataSet();                 // opens empty; AfterOpen runs
     void Close();
-    void EmptyDataSet();                  // deletes every row; stays open
+    void EmptyDataSet();                  // posts a pending row, deletes every row; stays open
     // Replaces the whole content by a data packet (see rpc/Packet.h): the packet's columns are
     // bound to the fields by name; every field must be present with a compatible type, else
-    // EDatabaseError and the content is unchanged. Leaves the set open on the first row;
-    // AfterOpen runs, then AfterScroll when not empty.
+    // EDatabaseError and the content is unchanged; extra columns are ignored. A set without
+    // fields takes the packet's. Leaves the set open on the first row; state changes (to
+    // inactive first when it was open), then AfterOpen, then AfterScroll when not empty.
     void SetData(const QCborValue &packet);
-    QCborValue Data() const;              // all rows, all fields; empty set -> packet without rows
+    // All posted rows, all fields, as rpc::packetValue; an empty or closed set gives a packet
+    // without rows.
+    QCborValue Data() const;
 
-    // Cursor.
-    bool IsEmpty() const;
-    int RecordCount() const;
+    // Cursor. A move to another row runs AfterScroll; Last sets Eof, First sets Bof.
+    bool IsEmpty() const;                 // no row, not even one being inserted
+    int RecordCount() const;              // posted rows
     int RecNo() const;                    // 1-based; 0 when empty
     void SetRecNo(int recNo);
     void First();
@@ -90,11 +97,15 @@ public:
         return Locate(keyField, QVariantList{keyValue});
     }
 
-    // Editing.
-    void Insert();                        // new row at the cursor; OnNewRecord, AfterInsert
-    void Append();                        // new row at the end; OnNewRecord, AfterInsert
-    void Edit();
-    void Post();
+    // Editing. Moving the cursor while editing posts first. Events, in order:
+    // Insert/Append: state insert, OnNewRecord, AfterInsert, AfterScroll (a throwing
+    //   OnNewRecord takes the row out again). Post: aboutToPost, BeforePost, write, state
+    //   browse, AfterPost. Cancel: state browse, AfterCancel (+ AfterScroll for an insert, the
+    //   cursor back on the row it left). Delete: AfterDelete, AfterScroll.
+    void Insert();                        // new row before the current one
+    void Append();                        // new row at the end
+    void Edit();                          // throws on an empty set
+    void Post();                          // nothing outside edit/insert
     void Cancel();
     void Delete();                        // the next row (or the previous at the end) is current
 
@@ -119,6 +130,7 @@ public:
     TDataSetNotifyEvent BeforePost;
 
     // For the platform's own views and fields (not for screen code).
+    int RowCount() const;                 // rows a view shows: posted ones and one being inserted
     int CurrentRow() const;               // 0-based; -1 when none
     QVariant ValueAt(int row, int fieldIndex) const;
     void SetValue(int fieldIndex, const QVariant &value); // current row, edit/insert state
@@ -131,20 +143,47 @@ signals:
     // Signals for bound controls; suppressed while controls are disabled.
     void stateChanged();                  // state changed (always emitted, even when disabled)
     void dataSetChanged();                // content replaced or many rows changed: reset views
-    void rowChanged(int row);             // values of one row changed
+    void rowChanged(int row);             // a row was posted or its edit cancelled
     void rowInserted(int row);
     void rowRemoved(int row);
     void cursorMoved(int row);            // current row changed
-    void fieldChanged(platform::TField *field); // a value of the current row changed
-    void fieldPropertiesChanged(platform::TField *field); // mask or label changed
+    void fieldChanged(platform::TField *field); // a value of the row being edited was assigned
+    void fieldPropertiesChanged(platform::TField *field); // mask changed (always emitted)
+    // Start of Post, before BeforePost (always emitted): bound edits write their pending text.
+    void aboutToPost();
 
 private:
+    QVariant readValue(int fieldIndex) const;
+    void writeValue(int fieldIndex, const QVariant &stored);
+    TField *addField(const QString &name, TFieldType type, int size);
+    void checkActive() const;
+    void checkBrowseMode();
+    bool editing() const;
+    void setState(TDataSetState state);
+    void resetContent();
+    void openWith(bool wasActive);
+    bool moveCursor(quint32 slot);
+    void afterMove(bool moved);
+    void fire(const TDataSetNotifyEvent &event);
+    void beginNewRow(quint32 beforeSlot);
+    void discardNewRow();
+    void loadPacket(const QByteArray &bytes);
+    void emitRow(void (TClientDataSet::*signal)(int), quint32 slot);
+    bool notifying() const { return m_disableCount == 0; }
+    QString displayName() const;
+
     struct Impl;
+    Internal::KeyIndex *indexFor(const QString &keyFields);
     std::unique_ptr<Impl> d;
     TDataSetState m_state = TDataSetState::dsInactive;
     int m_disableCount = 0;
     std::vector<std::unique_ptr<TField>> m_fields;
     friend class TField;
 };
+
+// Copies the current row of `from` into the row being edited or inserted in `to`: each field
+// of `from`, in order, gives its value to the field of the same name (null stays null); names
+// that `to` lacks are skipped.
+void CopyRecordByName(const TClientDataSet *from, TClientDataSet *to);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -13,8 +14,17 @@ enum class TFieldType { ftString, ftFloat, ftDateTime };
 
 class TField;
 // Display-text handler: fills `text` for the current row; `displayText` is true for display
-// (grid, read-only view) and false for the text an edit control shows while editing.
+// (grid, read-only view) and false for the text an edit control shows while editing. `text`
+// arrives empty, so a handler that sets nothing shows an empty text.
 using TFieldGetTextEvent = std::function<void(TField *sender, QString &text, bool displayText)>;
+
+// Texts of values in the user's locale (QLocale()): floats without grouping ("1234,56"),
+// date-times as the short date ("18/12/2026") plus the time when it is not midnight; the date
+// 0 (no date) gives an empty text. Parsing accepts grouping and, failing the locale, C text.
+QString FloatToText(double value);
+std::optional<double> TextToFloat(const QString &text);
+QString DateTimeToText(double days);
+std::optional<double> TextToDateTime(const QString &text);
 
 class TField
 {
@@ -50,11 +60,14 @@ public:
     // Value of the current row. Reading needs an active data set with a current row (else null);
     // writing needs edit or insert state and throws EDatabaseError otherwise.
     bool IsNull() const;
-    QVariant AsVariant() const;               // null -> invalid QVariant
+    QVariant AsVariant() const;               // null -> invalid; QString, or double (also dates)
     QString AsString() const;                 // float/date: text in the user's locale; null -> ""
     double AsFloat() const;                   // null -> 0; a string is parsed in the locale
     double AsDateTime() const;                // days from 30/12/1899; null -> 0
-    void SetAsVariant(const QVariant &value); // invalid/null QVariant -> null
+    // invalid/null QVariant -> null; numbers, texts, QDate and QDateTime are converted to the
+    // field's type; a text that does not convert throws EDatabaseError. Longer texts are cut to
+    // the size of a string field.
+    void SetAsVariant(const QVariant &value);
     void SetAsString(const QString &text);    // float/date: parsed in the locale; "" -> null
     void SetAsFloat(double value);
     void SetAsDateTime(double value);         // 0 stays 0 (a real value), use Clear() for null
@@ -69,6 +82,9 @@ public:
     QString DisplayTextAt(int row) const;     // runs OnGetText with the row made current briefly
 
 private:
+    QVariant toStored(const QVariant &value) const; // the value as this field keeps it
+    [[noreturn]] void badText(const QString &text, bool date) const;
+
     TClientDataSet *m_dataSet;
     int m_index;
     QString m_name;

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QCborValue>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -28,6 +29,13 @@ struct FieldDef
 QString kindName(FieldKind kind);
 std::optional<FieldKind> kindFromName(const QString &name);
 
+// Date-time values as days from 30/12/1899 with the time of day as the fraction.
+double daysFromDate(QDate date, QTime time = {}); // invalid date -> 0
+QDate dateFromDays(double days);
+QTime timeFromDays(double days);
+// QDate, QDateTime and numbers as days; `ok` false for anything else.
+double daysFromVariant(const QVariant &value, bool *ok = nullptr);
+
 // Streaming writer: the fields, then row by row, value by value.
 class PacketWriter
 {
@@ -40,14 +48,27 @@ public:
     void beginRow();
     void addNull();
     void addString(const QString &value);
+    void addString(QStringView value);
     void addDouble(double value);
-    void addVariant(const QVariant &value); // invalid/null -> null; numbers -> double; else text
-    void endRow();
+    // invalid/null -> null; on a string column the text of the value; on a number column a
+    // number, QDate or QDateTime (as days), or a text in the C locale, else null.
+    void addVariant(const QVariant &value);
+    void endRow();                          // a short row is completed with nulls
     QByteArray finish();                    // the encoded packet map
 
 private:
     struct Impl;
     Impl *d;
+};
+
+// Receives the values of one row from PacketReader::nextRow without building QVariants.
+class PacketRowSink
+{
+public:
+    virtual ~PacketRowSink() = default;
+    virtual void null(int column) = 0;
+    virtual void text(int column, QStringView text) = 0; // valid during the call only
+    virtual void number(int column, double value) = 0;
 };
 
 // Streaming reader over an encoded packet. Errors (not a packet, bad field list, a row of the
@@ -65,8 +86,11 @@ public:
     // Reads the next row into `values` (one per field; invalid QVariant = null, QString, double).
     // Returns false at the end of the rows or on error (see hasError()).
     bool nextRow(QList<QVariant> &values);
+    bool nextRow(PacketRowSink &sink);      // the same, for loaders that store values directly
     bool hasError() const;
     QString errorString() const;
+    qint64 bytesRead() const;               // progress through the encoded packet
+    qint64 totalBytes() const;
 
 private:
     struct Impl;

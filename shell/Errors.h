@@ -19,6 +19,19 @@ private:
     QString m_message;
 };
 
+// The application server could not be reached or refused a call (transport failure, error
+// answer). Its text is Portuguese and shown as is by the handler guard.
+class EServerError : public std::runtime_error
+{
+public:
+    explicit EServerError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    const QString &Message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
 // Shows `text` as an error (through the UI service) and throws EAbort. `abort` is always true.
 [[noreturn]] void MensErro(const QString &text, bool abort = true);
 

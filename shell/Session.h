@@ -18,6 +18,7 @@ struct Session
     QString databaseHost;   // empty for a local file / embedded
     int databasePort = 0;
     QString databaseUser;
+    QString databasePassword; // from the host's settings; never logged
 };
 
 Session &CurrentSession();

@@ -1,0 +1,262 @@
+#include "RecordStore.h"
+
+namespace platform::Internal {
+
+namespace {
+// Edits append their text to the arena; the old text is reclaimed once it dominates.
+constexpr size_t kMinGarbageToCompact = 1u << 16;
+}
+
+void RecordStore::reset(const std::vector<TFieldType> &types)
+{
+    m_columns.clear();
+    m_columns.resize(types.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        m_columns[i].type = types[i];
+    m_next.clear();
+    m_prev.clear();
+    m_linked.clear();
+    m_head = m_tail = kNoSlot;
+    m_count = 0;
+    m_order.clear();
+    m_positions.clear();
+    m_orderValid = true;
+}
+
+void RecordStore::reserve(int rows)
+{
+    const size_t n = size_t(qMax(rows, 0));
+    for (Column &column : m_columns) {
+        if (column.type == TFieldType::ftString) {
+            column.offsets.reserve(n);
+            column.lengths.reserve(n);
+        } else {
+            column.numbers.reserve(n);
+            column.nulls.reserve(n);
+        }
+    }
+    m_next.reserve(n);
+    m_prev.reserve(n);
+    m_linked.reserve(n);
+    m_order.reserve(n);
+    m_positions.reserve(n);
+}
+
+void RecordStore::reserveLike(int rows)
+{
+    const size_t have = m_next.size();
+    if (have == 0 || size_t(rows) <= have)
+        return;
+    for (Column &column : m_columns) {
+        if (column.type == TFieldType::ftString)
+            column.arena.reserve(size_t(double(column.arena.size()) * double(rows) / double(have)));
+    }
+    reserve(rows);
+}
+
+Slot RecordStore::newSlot()
+{
+    const Slot slot = Slot(m_next.size());
+    for (Column &column : m_columns) {
+        if (column.type == TFieldType::ftString) {
+            column.offsets.push_back(0);
+            column.lengths.push_back(kNullLength);
+        } else {
+            column.numbers.push_back(0);
+            column.nulls.push_back(1);
+        }
+    }
+    m_next.push_back(kNoSlot);
+    m_prev.push_back(kNoSlot);
+    m_linked.push_back(false);
+    m_positions.push_back(-1);
+    return slot;
+}
+
+void RecordStore::linkBefore(Slot slot, Slot before)
+{
+    Q_ASSERT(!isLinked(slot));
+    if (before == kNoSlot) {
+        m_prev[slot] = m_tail;
+        m_next[slot] = kNoSlot;
+        if (m_tail != kNoSlot)
+            m_next[m_tail] = slot;
+        else
+            m_head = slot;
+        m_tail = slot;
+        if (m_orderValid) {
+            m_positions[slot] = int(m_order.size());
+            m_order.push_back(slot);
+        }
+    } else {
+        const Slot prior = m_prev[before];
+        m_prev[slot] = prior;
+        m_next[slot] = before;
+        m_prev[before] = slot;
+        if (prior != kNoSlot)
+            m_next[prior] = slot;
+        else
+            m_head = slot;
+        invalidateOrder();
+    }
+    m_linked[slot] = true;
+    ++m_count;
+}
+
+void RecordStore::unlink(Slot slot)
+{
+    Q_ASSERT(isLinked(slot));
+    const Slot prior = m_prev[slot];
+    const Slot following = m_next[slot];
+    if (prior != kNoSlot)
+        m_next[prior] = following;
+    else
+        m_head = following;
+    if (following != kNoSlot)
+        m_prev[following] = prior;
+    else
+        m_tail = prior;
+    if (m_orderValid && following == kNoSlot)
+        m_order.pop_back();
+    else
+        invalidateOrder();
+    m_linked[slot] = false;
+    m_positions[slot] = -1;
+    --m_count;
+    for (int column = 0; column < columnCount(); ++column)
+        setNull(slot, column); // its text becomes garbage the arena can reclaim
+}
+
+void RecordStore::rebuildOrder() const
+{
+    m_order.clear();
+    for (Slot s = m_head; s != kNoSlot; s = m_next[s]) {
+        m_positions[s] = int(m_order.size());
+        m_order.push_back(s);
+    }
+    m_orderValid = true;
+}
+
+int RecordStore::positionOf(Slot slot) const
+{
+    if (!isLinked(slot))
+        return -1;
+    if (!m_orderValid)
+        rebuildOrder();
+    return m_positions[slot];
+}
+
+Slot RecordStore::slotAt(int position) const
+{
+    if (position < 0 || position >= m_count)
+        return kNoSlot;
+    if (!m_orderValid)
+        rebuildOrder();
+    return m_order[size_t(position)];
+}
+
+bool RecordStore::isNull(Slot slot, int column) const
+{
+    const Column &c = m_columns[size_t(column)];
+    return c.type == TFieldType::ftString ? c.lengths[slot] == kNullLength : c.nulls[slot] != 0;
+}
+
+QStringView RecordStore::text(Slot slot, int column) const
+{
+    const Column &c = m_columns[size_t(column)];
+    const quint32 length = c.lengths[slot];
+    if (length == kNullLength || length == 0)
+        return {};
+    return QStringView(c.arena.data() + c.offsets[slot], qsizetype(length));
+}
+
+double RecordStore::number(Slot slot, int column) const
+{
+    const Column &c = m_columns[size_t(column)];
+    return c.nulls[slot] ? 0.0 : c.numbers[slot];
+}
+
+QVariant RecordStore::value(Slot slot, int column) const
+{
+    if (isNull(slot, column))
+        return {};
+    if (m_columns[size_t(column)].type == TFieldType::ftString) {
+        const QStringView view = text(slot, column);
+        return view.isEmpty() ? QString(QLatin1String("")) : view.toString(); // "" is no null
+    }
+    return number(slot, column);
+}
+
+void RecordStore::setNull(Slot slot, int column)
+{
+    Column &c = m_columns[size_t(column)];
+    if (c.type != TFieldType::ftString) {
+        c.nulls[slot] = 1;
+        return;
+    }
+    if (c.lengths[slot] != kNullLength)
+        c.garbage += c.lengths[slot];
+    c.lengths[slot] = kNullLength;
+}
+
+void RecordStore::setText(Slot slot, int column, QStringView text)
+{
+    Column &c = m_columns[size_t(column)];
+    Q_ASSERT(c.type == TFieldType::ftString);
+    if (!text.empty() && text.utf16() >= c.arena.data()
+        && text.utf16() < c.arena.data() + c.arena.size()) {
+        const QString copy = text.toString(); // the arena may move while it grows
+        setText(slot, column, copy);
+        return;
+    }
+    const quint32 old = c.lengths[slot];
+    if (old != kNullLength && old >= quint32(text.size())) {
+        // Fits where the old text was: overwrite in place.
+        std::copy(text.utf16(), text.utf16() + text.size(), c.arena.data() + c.offsets[slot]);
+        c.garbage += old - quint32(text.size());
+    } else {
+        if (old != kNullLength)
+            c.garbage += old;
+        c.offsets[slot] = quint32(c.arena.size());
+        c.arena.insert(c.arena.end(), text.utf16(), text.utf16() + text.size());
+    }
+    c.lengths[slot] = quint32(text.size());
+    if (c.garbage > kMinGarbageToCompact && c.garbage * 2 > c.arena.size())
+        compact(c);
+}
+
+void RecordStore::setNumber(Slot slot, int column, double number)
+{
+    Column &c = m_columns[size_t(column)];
+    Q_ASSERT(c.type != TFieldType::ftString);
+    c.numbers[slot] = number;
+    c.nulls[slot] = 0;
+}
+
+void RecordStore::setValue(Slot slot, int column, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        setNull(slot, column);
+    else if (m_columns[size_t(column)].type == TFieldType::ftString)
+        setText(slot, column, value.toString());
+    else
+        setNumber(slot, column, value.toDouble());
+}
+
+void RecordStore::compact(Column &column)
+{
+    std::vector<char16_t> arena;
+    arena.reserve(column.arena.size() - column.garbage);
+    for (size_t slot = 0; slot < column.lengths.size(); ++slot) {
+        const quint32 length = column.lengths[slot];
+        if (length == kNullLength)
+            continue;
+        const char16_t *from = column.arena.data() + column.offsets[slot];
+        column.offsets[slot] = quint32(arena.size());
+        arena.insert(arena.end(), from, from + length);
+    }
+    column.arena.swap(arena);
+    column.garbage = 0;
+}
+
+} // namespace platform::Internal

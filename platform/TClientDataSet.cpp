@@ -1,0 +1,810 @@
+#include "TClientDataSet.h"
+
+#include "KeyIndex.h"
+#include "RecordStore.h"
+#include "rpc/Packet.h"
+
+#include <QHash>
+#include <QMetaMethod>
+
+namespace platform {
+
+using Internal::KeyIndex;
+using Internal::KeyProbe;
+using Internal::kNoSlot;
+using Internal::RecordStore;
+using Internal::Slot;
+
+namespace {
+
+rpc::FieldKind kindOf(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftString: return rpc::FieldKind::String;
+    case TFieldType::ftFloat: return rpc::FieldKind::Float;
+    case TFieldType::ftDateTime: return rpc::FieldKind::DateTime;
+    }
+    return rpc::FieldKind::String;
+}
+
+TFieldType typeOf(rpc::FieldKind kind)
+{
+    switch (kind) {
+    case rpc::FieldKind::String: return TFieldType::ftString;
+    case rpc::FieldKind::Float: return TFieldType::ftFloat;
+    case rpc::FieldKind::DateTime: return TFieldType::ftDateTime;
+    }
+    return TFieldType::ftString;
+}
+
+// Floats and date-times are both numbers on the wire, so either fills the other.
+bool compatible(TFieldType type, rpc::FieldKind kind)
+{
+    return (type == TFieldType::ftString) == (kind == rpc::FieldKind::String);
+}
+
+// The value sought in a key field, in the form the index compares; false when it cannot
+// equal any value of that field.
+bool makeProbe(const TField *field, const QVariant &value, KeyProbe *probe)
+{
+    probe->null = !value.isValid() || value.isNull();
+    if (probe->null)
+        return true;
+    if (field->DataType() == TFieldType::ftString) {
+        probe->text = value.toString();
+        return true;
+    }
+    bool ok = false;
+    probe->number = rpc::daysFromVariant(value, &ok);
+    if (ok)
+        return true;
+    const QString text = value.toString();
+    const auto parsed = field->DataType() == TFieldType::ftFloat ? TextToFloat(text)
+                                                                  : TextToDateTime(text);
+    probe->number = parsed.value_or(0);
+    return parsed.has_value();
+}
+
+} // namespace
+
+struct TClientDataSet::Impl
+{
+    RecordStore store;
+    std::vector<std::unique_ptr<KeyIndex>> indexes;
+    QHash<QString, KeyIndex *> indexByKey;  // key: field indexes joined by ","
+    QHash<QString, KeyIndex *> indexByText; // key: the key-field text as Locate got it
+    Slot cursor = kNoSlot;
+    bool bof = true;
+    bool eof = true;
+    std::vector<QVariant> buffer; // values of the row being edited or inserted
+    std::vector<bool> modified;
+    Slot beforeInsert = kNoSlot;  // the current row when Insert/Append began
+    Slot display = kNoSlot;       // row read by the fields instead of the cursor (views)
+    quint32 generation = 1;       // bookmarks of replaced content are invalid
+    bool fieldsFromPacket = false;
+
+    Slot readSlot() const { return display != kNoSlot ? display : cursor; }
+};
+
+TClientDataSet::TClientDataSet(const QString &name, QObject *parent)
+    : QObject(parent), d(std::make_unique<Impl>())
+{
+    setObjectName(name);
+}
+
+TClientDataSet::~TClientDataSet() = default;
+
+// ---- structure ------------------------------------------------------------------------------
+
+TField *TClientDataSet::addField(const QString &name, TFieldType type, int size)
+{
+    if (Active())
+        throw EDatabaseError(QStringLiteral("Campos só podem ser definidos com o conjunto de "
+                                            "dados %1 fechado.").arg(displayName()));
+    if (FindField(name))
+        throw EDatabaseError(QStringLiteral("Campo %1 repetido no conjunto de dados %2.")
+                                 .arg(name, displayName()));
+    if (d->fieldsFromPacket) {
+        m_fields.clear();
+        d->fieldsFromPacket = false;
+    }
+    m_fields.push_back(std::make_unique<TField>(this, int(m_fields.size()), name, type, size));
+    return m_fields.back().get();
+}
+
+TField *TClientDataSet::AddStringField(const QString &name, int size)
+{
+    return addField(name, TFieldType::ftString, size);
+}
+
+TField *TClientDataSet::AddFloatField(const QString &name)
+{
+    return addField(name, TFieldType::ftFloat, 0);
+}
+
+TField *TClientDataSet::AddDateTimeField(const QString &name)
+{
+    return addField(name, TFieldType::ftDateTime, 0);
+}
+
+int TClientDataSet::FieldCount() const
+{
+    return int(m_fields.size());
+}
+
+TField *TClientDataSet::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError(QStringLiteral("Índice de campo %1 fora da lista do conjunto de "
+                                            "dados %2.").arg(index).arg(displayName()));
+    return m_fields[size_t(index)].get();
+}
+
+TField *TClientDataSet::FindField(const QString &name) const
+{
+    for (const auto &field : m_fields) {
+        if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return field.get();
+    }
+    return nullptr;
+}
+
+TField *TClientDataSet::FieldByName(const QString &name) const
+{
+    if (TField *field = FindField(name))
+        return field;
+    throw EDatabaseError(QStringLiteral("Campo %1 não encontrado no conjunto de dados %2.")
+                             .arg(name, displayName()));
+}
+
+// ---- opening and content --------------------------------------------------------------------
+
+void TClientDataSet::resetContent()
+{
+    std::vector<TFieldType> types;
+    for (const auto &field : m_fields)
+        types.push_back(field->DataType());
+    d->store.reset(types);
+    for (auto &index : d->indexes)
+        index->clear();
+    d->cursor = d->beforeInsert = d->display = kNoSlot;
+    d->bof = d->eof = true;
+    d->buffer.clear();
+    d->modified.clear();
+    ++d->generation;
+}
+
+// Content is in place: the set opens (again) on its first row.
+void TClientDataSet::openWith(bool wasActive)
+{
+    if (wasActive)
+        setState(TDataSetState::dsInactive);
+    d->cursor = d->store.first();
+    d->bof = true;
+    d->eof = d->cursor == kNoSlot;
+    setState(TDataSetState::dsBrowse);
+    if (notifying())
+        emit dataSetChanged();
+    fire(AfterOpen);
+    if (d->cursor != kNoSlot)
+        fire(AfterScroll);
+}
+
+void TClientDataSet::CreateDataSet()
+{
+    if (m_fields.empty())
+        throw EDatabaseError(QStringLiteral("O conjunto de dados %1 não tem campos.")
+                                 .arg(displayName()));
+    const bool wasActive = Active();
+    resetContent();
+    openWith(wasActive);
+}
+
+void TClientDataSet::Close()
+{
+    if (!Active())
+        return;
+    resetContent();
+    setState(TDataSetState::dsInactive);
+    if (notifying())
+        emit dataSetChanged();
+}
+
+void TClientDataSet::EmptyDataSet()
+{
+    checkActive();
+    checkBrowseMode();
+    resetContent();
+    if (notifying())
+        emit dataSetChanged();
+}
+
+void TClientDataSet::SetData(const QCborValue &packet)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = rpc::packetBytes(packet, &error);
+    if (!bytes)
+        throw EDatabaseError(error);
+    const bool wasActive = Active();
+    loadPacket(*bytes);
+    openWith(wasActive);
+}
+
+// Reads the whole packet into fresh storage and swaps it in only when all of it was good.
+void TClientDataSet::loadPacket(const QByteArray &bytes)
+{
+    rpc::PacketReader reader(bytes);
+    if (!reader.readHeader())
+        throw EDatabaseError(reader.errorString());
+    const QList<rpc::FieldDef> &defs = reader.fields();
+    std::vector<std::unique_ptr<TField>> packetFields;
+    const bool fromPacket = m_fields.empty() || d->fieldsFromPacket;
+    if (fromPacket) {
+        for (const rpc::FieldDef &def : defs) {
+            packetFields.push_back(std::make_unique<TField>(
+                this, int(packetFields.size()), def.name, typeOf(def.kind), def.size));
+        }
+    }
+    const auto &fields = fromPacket ? packetFields : m_fields;
+
+    std::vector<int> columnOf;
+    std::vector<TFieldType> types;
+    for (const auto &field : fields) {
+        int column = -1;
+        for (int c = 0; c < defs.size() && column < 0; ++c) {
+            if (defs.at(c).name.compare(field->FieldName(), Qt::CaseInsensitive) == 0)
+                column = c;
+        }
+        if (column < 0)
+            throw EDatabaseError(QStringLiteral("Pacote de dados sem o campo %1.")
+                                     .arg(field->FieldName()));
+        if (!compatible(field->DataType(), defs.at(column).kind))
+            throw EDatabaseError(QStringLiteral("O campo %1 do pacote de dados é do tipo %2, "
+                                                "incompatível com o conjunto de dados %3.")
+                                     .arg(field->FieldName(), rpc::kindName(defs.at(column).kind),
+                                          displayName()));
+        columnOf.push_back(column);
+        types.push_back(field->DataType());
+    }
+
+    // Values go from the packet straight into the columns, without QVariants.
+    struct Loader : rpc::PacketRowSink
+    {
+        RecordStore store;
+        std::vector<int> fieldOf; // packet column -> field, -1 when not used
+        Slot slot = kNoSlot;
+        void null(int) override {}
+        void text(int column, QStringView text) override
+        {
+            if (fieldOf[size_t(column)] >= 0)
+                store.setText(slot, fieldOf[size_t(column)], text);
+        }
+        void number(int column, double value) override
+        {
+            if (fieldOf[size_t(column)] >= 0)
+                store.setNumber(slot, fieldOf[size_t(column)], value);
+        }
+    } loader;
+    loader.store.reset(types);
+    loader.fieldOf.assign(size_t(defs.size()), -1);
+    for (size_t f = 0; f < columnOf.size(); ++f)
+        loader.fieldOf[size_t(columnOf[f])] = int(f);
+    // Once the first rows show their size, room for the rest is taken at once.
+    constexpr int kSampleRows = 1000;
+    const qint64 rowsStart = reader.bytesRead();
+    for (;;) {
+        loader.slot = loader.store.newSlot(); // the one taken at the end stays unused
+        if (!reader.nextRow(loader))
+            break;
+        loader.store.linkBefore(loader.slot, kNoSlot);
+        if (loader.store.count() == kSampleRows) {
+            const double perRow = double(reader.bytesRead() - rowsStart) / kSampleRows;
+            const double rest = double(reader.totalBytes() - reader.bytesRead());
+            loader.store.reserveLike(kSampleRows + int(qMin(rest / perRow * 1.05, 5e7)));
+        }
+    }
+    if (reader.hasError())
+        throw EDatabaseError(reader.errorString());
+
+    if (fromPacket) {
+        d->indexByKey.clear(); // its field indexes may name other fields now
+        d->indexByText.clear();
+        d->indexes.clear();
+        m_fields = std::move(packetFields);
+        d->fieldsFromPacket = true;
+    }
+    resetContent();
+    std::swap(d->store, loader.store);
+}
+
+QCborValue TClientDataSet::Data() const
+{
+    QList<rpc::FieldDef> defs;
+    for (const auto &field : m_fields)
+        defs.append({field->FieldName(), kindOf(field->DataType()), field->Size()});
+    rpc::PacketWriter writer(defs);
+    const RecordStore &store = d->store;
+    const Slot pending = m_state == TDataSetState::dsInsert ? d->cursor : kNoSlot;
+    for (Slot s = Active() ? store.first() : kNoSlot; s != kNoSlot; s = store.next(s)) {
+        if (s == pending)
+            continue;
+        writer.beginRow();
+        for (int f = 0; f < FieldCount(); ++f) {
+            if (store.isNull(s, f))
+                writer.addNull();
+            else if (store.type(f) == TFieldType::ftString)
+                writer.addString(store.text(s, f));
+            else
+                writer.addDouble(store.number(s, f));
+        }
+        writer.endRow();
+    }
+    return rpc::packetValue(writer.finish());
+}
+
+// ---- cursor ---------------------------------------------------------------------------------
+
+bool TClientDataSet::IsEmpty() const
+{
+    return !Active() || d->store.count() == 0;
+}
+
+int TClientDataSet::RecordCount() const
+{
+    if (!Active())
+        return 0;
+    return d->store.count() - (m_state == TDataSetState::dsInsert ? 1 : 0);
+}
+
+int TClientDataSet::RowCount() const
+{
+    return Active() ? d->store.count() : 0;
+}
+
+int TClientDataSet::RecNo() const
+{
+    return CurrentRow() + 1;
+}
+
+int TClientDataSet::CurrentRow() const
+{
+    return Active() && d->cursor != kNoSlot ? d->store.positionOf(d->cursor) : -1;
+}
+
+bool TClientDataSet::moveCursor(Slot slot)
+{
+    if (slot == d->cursor)
+        return false;
+    d->cursor = slot;
+    emitRow(&TClientDataSet::cursorMoved, slot);
+    return true;
+}
+
+void TClientDataSet::afterMove(bool moved)
+{
+    if (moved)
+        fire(AfterScroll);
+}
+
+void TClientDataSet::SetRecNo(int recNo)
+{
+    checkActive();
+    checkBrowseMode();
+    if (d->store.count() == 0)
+        return;
+    const Slot target = d->store.slotAt(qBound(1, recNo, d->store.count()) - 1);
+    const bool moved = moveCursor(target);
+    d->bof = d->eof = false;
+    afterMove(moved);
+}
+
+void TClientDataSet::First()
+{
+    checkActive();
+    checkBrowseMode();
+    const bool moved = moveCursor(d->store.first());
+    d->bof = true;
+    d->eof = d->store.count() == 0;
+    afterMove(moved);
+}
+
+void TClientDataSet::Last()
+{
+    checkActive();
+    checkBrowseMode();
+    const bool moved = moveCursor(d->store.last());
+    d->bof = d->store.count() == 0;
+    d->eof = true;
+    afterMove(moved);
+}
+
+void TClientDataSet::Next()
+{
+    checkActive();
+    checkBrowseMode();
+    const Slot next = d->cursor == kNoSlot ? kNoSlot : d->store.next(d->cursor);
+    if (next == kNoSlot) {
+        d->eof = true;
+        return;
+    }
+    moveCursor(next);
+    d->bof = d->eof = false;
+    afterMove(true);
+}
+
+void TClientDataSet::Prior()
+{
+    checkActive();
+    checkBrowseMode();
+    const Slot prior = d->cursor == kNoSlot ? kNoSlot : d->store.prior(d->cursor);
+    if (prior == kNoSlot) {
+        d->bof = true;
+        return;
+    }
+    moveCursor(prior);
+    d->bof = d->eof = false;
+    afterMove(true);
+}
+
+bool TClientDataSet::Eof() const
+{
+    return !Active() || d->eof;
+}
+
+bool TClientDataSet::Bof() const
+{
+    return !Active() || d->bof;
+}
+
+bool TClientDataSet::Locate(const QString &keyFields, const QVariantList &keyValues)
+{
+    checkActive();
+    checkBrowseMode();
+    KeyIndex *index = indexFor(keyFields);
+    const std::vector<int> &columns = index->columns();
+    if (qsizetype(columns.size()) != keyValues.size())
+        throw EDatabaseError(QStringLiteral("Locate em %1: %2 campos e %3 valores.")
+                                 .arg(displayName()).arg(columns.size()).arg(keyValues.size()));
+    std::vector<KeyProbe> probes(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!makeProbe(m_fields[size_t(columns[i])].get(), keyValues.at(qsizetype(i)), &probes[i]))
+            return false;
+    }
+    const std::vector<Slot> found = index->find(probes);
+    if (found.empty())
+        return false;
+    Slot target = found.front();
+    for (Slot s : found) {
+        if (d->store.positionOf(s) < d->store.positionOf(target))
+            target = s;
+    }
+    const bool moved = moveCursor(target);
+    d->bof = d->eof = false;
+    afterMove(moved);
+    return true;
+}
+
+// The index of a key-field list ("A;B"), made on its first use; the same fields written
+// differently share one index.
+KeyIndex *TClientDataSet::indexFor(const QString &keyFields)
+{
+    if (KeyIndex *known = d->indexByText.value(keyFields))
+        return known;
+    std::vector<int> columns;
+    QStringList key;
+    for (const QString &name : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int column = FieldByName(name.trimmed())->Index();
+        columns.push_back(column);
+        key.append(QString::number(column));
+    }
+    if (columns.empty())
+        throw EDatabaseError(QStringLiteral("Locate em %1 sem campos.").arg(displayName()));
+    KeyIndex *&index = d->indexByKey[key.join(QLatin1Char(','))];
+    if (!index) {
+        d->indexes.push_back(std::make_unique<KeyIndex>(d->store, columns));
+        index = d->indexes.back().get();
+    }
+    d->indexByText.insert(keyFields, index);
+    return index;
+}
+
+// ---- editing --------------------------------------------------------------------------------
+
+bool TClientDataSet::editing() const
+{
+    return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert;
+}
+
+void TClientDataSet::Insert()
+{
+    checkActive();
+    checkBrowseMode();
+    beginNewRow(d->cursor);
+}
+
+void TClientDataSet::Append()
+{
+    checkActive();
+    checkBrowseMode();
+    beginNewRow(kNoSlot);
+}
+
+void TClientDataSet::beginNewRow(quint32 beforeSlot)
+{
+    const Slot slot = d->store.newSlot();
+    d->store.linkBefore(slot, beforeSlot);
+    d->beforeInsert = d->cursor;
+    d->cursor = slot;
+    d->bof = d->eof = false;
+    d->buffer.assign(m_fields.size(), QVariant());
+    d->modified.assign(m_fields.size(), false);
+    setState(TDataSetState::dsInsert);
+    emitRow(&TClientDataSet::rowInserted, slot);
+    emitRow(&TClientDataSet::cursorMoved, slot);
+    try {
+        fire(OnNewRecord);
+    } catch (...) {
+        discardNewRow();
+        setState(TDataSetState::dsBrowse);
+        throw;
+    }
+    fire(AfterInsert);
+    fire(AfterScroll);
+}
+
+// Takes the row being inserted out again and returns to the row that was current before.
+void TClientDataSet::discardNewRow()
+{
+    const Slot slot = d->cursor;
+    emitRow(&TClientDataSet::rowRemoved, slot);
+    d->store.unlink(slot);
+    const Slot back = d->store.isLinked(d->beforeInsert) ? d->beforeInsert : d->store.first();
+    d->cursor = back;
+    d->beforeInsert = kNoSlot;
+    d->bof = d->eof = back == kNoSlot;
+    d->buffer.clear();
+    emitRow(&TClientDataSet::cursorMoved, back);
+}
+
+void TClientDataSet::Edit()
+{
+    checkActive();
+    if (editing())
+        return;
+    if (d->cursor == kNoSlot)
+        throw EDatabaseError(QStringLiteral("Conjunto de dados vazio."));
+    d->buffer.resize(m_fields.size());
+    for (int f = 0; f < FieldCount(); ++f)
+        d->buffer[size_t(f)] = d->store.value(d->cursor, f);
+    d->modified.assign(m_fields.size(), false);
+    setState(TDataSetState::dsEdit);
+}
+
+void TClientDataSet::Post()
+{
+    checkActive();
+    if (!editing())
+        return;
+    emit aboutToPost();
+    fire(BeforePost);
+    if (!editing())
+        return; // a handler cancelled
+    for (const auto &field : m_fields) {
+        if (field->Required() && !d->buffer[size_t(field->Index())].isValid())
+            throw EDatabaseError(QStringLiteral("O campo %1 deve ser informado.")
+                                     .arg(field->DisplayLabel()));
+    }
+    const bool inserting = m_state == TDataSetState::dsInsert;
+    const Slot slot = d->cursor;
+    std::vector<KeyIndex *> touched;
+    for (auto &index : d->indexes) {
+        const auto &cols = index->columns();
+        if (inserting || std::any_of(cols.begin(), cols.end(),
+                                     [this](int c) { return d->modified[size_t(c)]; })) {
+            touched.push_back(index.get());
+            if (!inserting)
+                index->remove(slot);
+        }
+    }
+    for (int f = 0; f < FieldCount(); ++f) {
+        if (inserting || d->modified[size_t(f)])
+            d->store.setValue(slot, f, d->buffer[size_t(f)]);
+    }
+    for (KeyIndex *index : touched)
+        index->add(slot);
+    d->buffer.clear();
+    d->beforeInsert = kNoSlot;
+    setState(TDataSetState::dsBrowse);
+    emitRow(&TClientDataSet::rowChanged, slot);
+    fire(AfterPost);
+}
+
+void TClientDataSet::Cancel()
+{
+    if (!editing())
+        return;
+    const bool inserting = m_state == TDataSetState::dsInsert;
+    if (inserting)
+        discardNewRow();
+    d->buffer.clear();
+    setState(TDataSetState::dsBrowse);
+    if (!inserting)
+        emitRow(&TClientDataSet::rowChanged, d->cursor);
+    fire(AfterCancel);
+    if (inserting)
+        fire(AfterScroll);
+}
+
+void TClientDataSet::Delete()
+{
+    checkActive();
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (d->cursor == kNoSlot)
+        throw EDatabaseError(QStringLiteral("Conjunto de dados vazio."));
+    d->buffer.clear();
+    const Slot slot = d->cursor;
+    const Slot next = d->store.next(slot);
+    const Slot target = next != kNoSlot ? next : d->store.prior(slot);
+    for (auto &index : d->indexes)
+        index->remove(slot);
+    emitRow(&TClientDataSet::rowRemoved, slot);
+    d->store.unlink(slot);
+    d->cursor = target;
+    d->bof = d->eof = target == kNoSlot;
+    setState(TDataSetState::dsBrowse);
+    emitRow(&TClientDataSet::cursorMoved, target);
+    fire(AfterDelete);
+    fire(AfterScroll);
+}
+
+// ---- bookmarks ------------------------------------------------------------------------------
+
+TBookmark TClientDataSet::GetBookmark() const
+{
+    if (!Active() || d->cursor == kNoSlot)
+        return {};
+    return {(quint64(d->generation) << 32) | (quint64(d->cursor) + 1)};
+}
+
+bool TClientDataSet::BookmarkValid(const TBookmark &bookmark) const
+{
+    if (!Active() || !bookmark.isValid() || quint32(bookmark.id >> 32) != d->generation)
+        return false;
+    return d->store.isLinked(Slot((bookmark.id & 0xFFFFFFFFu) - 1));
+}
+
+void TClientDataSet::GotoBookmark(const TBookmark &bookmark)
+{
+    checkActive();
+    checkBrowseMode();
+    if (!BookmarkValid(bookmark))
+        throw EDatabaseError(QStringLiteral("Registro não encontrado no conjunto de dados %1.")
+                                 .arg(displayName()));
+    const bool moved = moveCursor(Slot((bookmark.id & 0xFFFFFFFFu) - 1));
+    d->bof = d->eof = false;
+    afterMove(moved);
+}
+
+// ---- controls -------------------------------------------------------------------------------
+
+void TClientDataSet::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void TClientDataSet::EnableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0)
+        emit dataSetChanged();
+}
+
+// ---- views and fields -----------------------------------------------------------------------
+
+QVariant TClientDataSet::ValueAt(int row, int fieldIndex) const
+{
+    const Slot slot = Active() ? d->store.slotAt(row) : kNoSlot;
+    if (slot == kNoSlot || fieldIndex < 0 || fieldIndex >= FieldCount())
+        return {};
+    if (editing() && slot == d->cursor)
+        return d->buffer[size_t(fieldIndex)];
+    return d->store.value(slot, fieldIndex);
+}
+
+void TClientDataSet::SetValue(int fieldIndex, const QVariant &value)
+{
+    Fields(fieldIndex)->SetAsVariant(value);
+}
+
+void TClientDataSet::SetDisplayRow(int row) const
+{
+    d->display = row < 0 || !Active() ? kNoSlot : d->store.slotAt(row);
+}
+
+int TClientDataSet::ReadRow() const
+{
+    const Slot slot = d->readSlot();
+    return Active() && slot != kNoSlot ? d->store.positionOf(slot) : -1;
+}
+
+QVariant TClientDataSet::readValue(int fieldIndex) const
+{
+    const Slot slot = d->readSlot();
+    if (!Active() || slot == kNoSlot)
+        return {};
+    if (editing() && slot == d->cursor)
+        return d->buffer[size_t(fieldIndex)];
+    return d->store.value(slot, fieldIndex);
+}
+
+void TClientDataSet::writeValue(int fieldIndex, const QVariant &stored)
+{
+    if (!editing())
+        throw EDatabaseError(QStringLiteral("O conjunto de dados %1 não está em edição nem em "
+                                            "inclusão.").arg(displayName()));
+    d->buffer[size_t(fieldIndex)] = stored;
+    d->modified[size_t(fieldIndex)] = true;
+    if (notifying())
+        emit fieldChanged(m_fields[size_t(fieldIndex)].get());
+}
+
+// ---- helpers --------------------------------------------------------------------------------
+
+void TClientDataSet::checkActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("Operação não permitida: o conjunto de dados %1 "
+                                            "está fechado.").arg(displayName()));
+}
+
+// Moving away from a row being edited or inserted posts it first.
+void TClientDataSet::checkBrowseMode()
+{
+    if (editing())
+        Post();
+}
+
+void TClientDataSet::setState(TDataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void TClientDataSet::fire(const TDataSetNotifyEvent &event)
+{
+    if (!event)
+        return;
+    const TDataSetNotifyEvent handler = event; // the handler may detach itself while it runs
+    handler(this);
+}
+
+// Row numbers cost a walk after structural changes: computed only for a listener.
+void TClientDataSet::emitRow(void (TClientDataSet::*signal)(int), quint32 slot)
+{
+    if (!notifying() || !isSignalConnected(QMetaMethod::fromSignal(signal)))
+        return;
+    const int row = slot == kNoSlot ? -1 : d->store.positionOf(slot);
+    (this->*signal)(row);
+}
+
+QString TClientDataSet::displayName() const
+{
+    return objectName().isEmpty() ? QStringLiteral("(sem nome)") : objectName();
+}
+
+void CopyRecordByName(const TClientDataSet *from, TClientDataSet *to)
+{
+    for (int f = 0; f < from->FieldCount(); ++f) {
+        const TField *source = from->Fields(f);
+        if (TField *target = to->FindField(source->FieldName()))
+            target->SetAsVariant(source->AsVariant());
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// One column of a data grid: the field it shows and how its title and cells look.
+
+#include <QFont>
+#include <QString>
+#include <optional>
+
+namespace platform {
+
+struct TDBGridColumn
+{
+    QString FieldName;
+    QString Title;                      // empty: the field's display label
+    int Width = -1;                     // pixels; -1: from the field's display width
+    Qt::Alignment Alignment = {};       // empty: the field's alignment
+    Qt::Alignment TitleAlignment = {};  // empty: the style's default
+    std::optional<QFont> TitleFont;     // e.g. a symbol font for a one-character title
+};
+
+} // namespace platform

@@ -1,0 +1,189 @@
+#include "TDBGridModel.h"
+
+#include "TClientDataSet.h"
+
+namespace platform {
+
+TDBGridModel::TDBGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+TClientDataSet *TDBGridModel::DataSet() const
+{
+    return m_dataSet;
+}
+
+void TDBGridModel::SetDataSet(TClientDataSet *dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    if (m_dataSet)
+        m_dataSet->disconnect(this);
+    m_dataSet = dataSet;
+    connectDataSet();
+    reset();
+}
+
+void TDBGridModel::connectDataSet()
+{
+    if (!m_dataSet)
+        return;
+    TClientDataSet *ds = m_dataSet;
+    connect(ds, &TClientDataSet::dataSetChanged, this, &TDBGridModel::reset);
+    connect(ds, &TClientDataSet::rowChanged, this, &TDBGridModel::rowValuesChanged);
+    // The record set tells about an inserted or removed row around the change, while a model
+    // must announce it before; a reset once the row count differs keeps the views consistent
+    // (the view follows the cursor anyway).
+    connect(ds, &TClientDataSet::rowInserted, this, &TDBGridModel::syncRowCount);
+    connect(ds, &TClientDataSet::rowRemoved, this, &TDBGridModel::syncRowCount);
+    connect(ds, &TClientDataSet::cursorMoved, this, &TDBGridModel::syncRowCount);
+    connect(ds, &TClientDataSet::stateChanged, this, &TDBGridModel::syncRowCount);
+    connect(ds, &TClientDataSet::fieldChanged, this, [this] {
+        if (m_dataSet)
+            rowValuesChanged(m_dataSet->CurrentRow());
+    });
+    connect(ds, &TClientDataSet::fieldPropertiesChanged, this, [this] {
+        if (!m_columns.isEmpty())
+            emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+    });
+    connect(ds, &QObject::destroyed, this, &TDBGridModel::reset);
+}
+
+// Rows of the record set, the one being inserted included.
+int TDBGridModel::rowsInDataSet() const
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        return 0;
+    const bool inserting = m_dataSet->State() == TDataSetState::dsInsert;
+    return m_dataSet->RecordCount() + (inserting ? 1 : 0);
+}
+
+void TDBGridModel::syncRowCount()
+{
+    if (ignoresRows())
+        return;
+    const bool active = m_dataSet->Active();
+    if (active != m_active || rowsInDataSet() != m_rowCount)
+        reset();
+}
+
+bool TDBGridModel::ignoresRows() const
+{
+    return !m_dataSet || m_dataSet->ControlsDisabled();
+}
+
+void TDBGridModel::reset()
+{
+    beginResetModel();
+    m_active = m_dataSet && m_dataSet->Active();
+    m_rowCount = rowsInDataSet();
+    endResetModel();
+}
+
+void TDBGridModel::rowValuesChanged(int row)
+{
+    if (ignoresRows() || row < 0 || row >= m_rowCount || m_columns.isEmpty())
+        return;
+    emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+}
+
+int TDBGridModel::AddColumn(const TDBGridColumn &column)
+{
+    const int at = int(m_columns.size());
+    beginInsertColumns({}, at, at);
+    m_columns.append(column);
+    endInsertColumns();
+    return at;
+}
+
+void TDBGridModel::SetColumn(int index, const TDBGridColumn &column)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    m_columns[index] = column;
+    emit headerDataChanged(Qt::Horizontal, index, index);
+    if (m_rowCount > 0)
+        emit dataChanged(this->index(0, index), this->index(m_rowCount - 1, index));
+}
+
+int TDBGridModel::ColumnOfField(const QString &fieldName) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+TField *TDBGridModel::FieldOfColumn(int column) const
+{
+    if (!m_dataSet || column < 0 || column >= m_columns.size())
+        return nullptr;
+    return m_dataSet->FindField(m_columns[column].FieldName);
+}
+
+int TDBGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int TDBGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TDBGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_dataSet || !m_dataSet->Active())
+        return {};
+    // The view may paint before a reset that the disabled record set still owes it.
+    if (index.row() >= rowsInDataSet())
+        return {};
+    TField *field = FieldOfColumn(index.column());
+    if (!field)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return field->DisplayTextAt(index.row());
+    case Qt::TextAlignmentRole: {
+        const Qt::Alignment own = m_columns[index.column()].Alignment;
+        const Qt::Alignment horizontal = own ? own : field->Alignment();
+        return QVariant::fromValue((horizontal & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const TDBGridColumn &column = m_columns[section];
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (!column.Title.isEmpty())
+            return column.Title;
+        const TField *field = FieldOfColumn(section);
+        return field ? field->DisplayLabel() : column.FieldName;
+    }
+    case Qt::FontRole:
+        return column.TitleFont ? QVariant(*column.TitleFont) : QVariant();
+    case Qt::TextAlignmentRole:
+        if (!column.TitleAlignment)
+            return {};
+        return QVariant::fromValue(column.TitleAlignment | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TDBGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+} // namespace platform

@@ -1,0 +1,127 @@
+#include "Message.h"
+
+namespace rpc {
+
+namespace {
+
+const QString kId = QStringLiteral("id");
+const QString kMethod = QStringLiteral("method");
+const QString kArgs = QStringLiteral("args");
+const QString kRid = QStringLiteral("rid");
+const QString kStatus = QStringLiteral("status");
+const QString kValue = QStringLiteral("value");
+const QString kCode = QStringLiteral("code");
+const QString kMessage = QStringLiteral("message");
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Common to requests and answers: a map with an integer id.
+bool readEnvelope(const QCborValue &message, QCborMap *map, qint64 *id, QString *error)
+{
+    if (!message.isMap())
+        return fail(error, QStringLiteral("a mensagem não é um mapa"));
+    *map = message.toMap();
+    const QCborValue idValue = map->value(kId);
+    if (!idValue.isInteger())
+        return fail(error, QStringLiteral("campo \"id\" ausente ou não inteiro"));
+    *id = idValue.toInteger();
+    return true;
+}
+
+} // namespace
+
+QCborValue encodeRequest(const Request &request)
+{
+    QCborMap map;
+    map.insert(kId, request.id);
+    map.insert(kMethod, request.method);
+    map.insert(kArgs, request.args);
+    if (!request.requestId.isEmpty())
+        map.insert(kRid, request.requestId);
+    return map;
+}
+
+bool decodeRequest(const QCborValue &message, Request *request, QString *error)
+{
+    QCborMap map;
+    Request result;
+    if (!readEnvelope(message, &map, &result.id, error))
+        return false;
+    const QCborValue method = map.value(kMethod);
+    if (!method.isString() || method.toString().isEmpty())
+        return fail(error, QStringLiteral("campo \"method\" ausente ou não texto"));
+    result.method = method.toString();
+    const QCborValue args = map.value(kArgs);
+    if (args.isArray())
+        result.args = args.toArray();
+    else if (!args.isUndefined())
+        return fail(error, QStringLiteral("campo \"args\" não é uma lista"));
+    const QCborValue rid = map.value(kRid);
+    if (rid.isString())
+        result.requestId = rid.toString();
+    else if (!rid.isUndefined() && !rid.isNull())
+        return fail(error, QStringLiteral("campo \"rid\" não é texto"));
+    *request = std::move(result);
+    return true;
+}
+
+QCborValue encodeAnswer(const Answer &answer)
+{
+    QCborMap map;
+    map.insert(kId, answer.id);
+    if (answer.ok) {
+        map.insert(kStatus, QStringLiteral("ok"));
+        map.insert(kValue, answer.value);
+    } else {
+        map.insert(kStatus, QStringLiteral("error"));
+        map.insert(kCode, answer.code);
+        map.insert(kMessage, answer.message);
+    }
+    return map;
+}
+
+bool decodeAnswer(const QCborValue &message, Answer *answer, QString *error)
+{
+    QCborMap map;
+    Answer result;
+    if (!readEnvelope(message, &map, &result.id, error))
+        return false;
+    const QString status = map.value(kStatus).toString();
+    if (status == QLatin1String("ok")) {
+        result.ok = true;
+        result.value = map.value(kValue);
+    } else if (status == QLatin1String("error")) {
+        const QCborValue code = map.value(kCode);
+        if (!code.isString())
+            return fail(error, QStringLiteral("resposta de erro sem \"code\""));
+        result.code = code.toString();
+        result.message = map.value(kMessage).toString();
+    } else {
+        return fail(error, QStringLiteral("campo \"status\" ausente ou desconhecido"));
+    }
+    *answer = std::move(result);
+    return true;
+}
+
+QCborValue checkedOk(const QCborValue &data)
+{
+    QCborMap map;
+    map.insert(QStringLiteral("ok"), true);
+    map.insert(QStringLiteral("data"), data);
+    return map;
+}
+
+QCborValue checkedFail(const QString &message)
+{
+    QCborMap map;
+    map.insert(QStringLiteral("ok"), false);
+    map.insert(kMessage, message);
+    return map;
+}
+
+} // namespace rpc

@@ -1,0 +1,100 @@
+#include "Database.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace server {
+
+namespace {
+
+const QString kSqliteDriver = QStringLiteral("QSQLITE");
+constexpr int kBusyTimeoutMs = 10000;
+
+QString openFailure(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(path, reason);
+}
+
+bool applySqlitePragmas(QSqlDatabase &db, QString *reason)
+{
+    const QStringList pragmas = {
+        QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs),
+        QStringLiteral("PRAGMA journal_mode = WAL"),
+        QStringLiteral("PRAGMA synchronous = FULL"),
+        QStringLiteral("PRAGMA foreign_keys = ON"),
+    };
+    QSqlQuery query(db);
+    for (const QString &pragma : pragmas) {
+        if (!query.exec(pragma)) {
+            *reason = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,
+                          QString *error)
+{
+    if (mode == OpenMode::MustExist && !QFileInfo(path).isFile()) {
+        *error = openFailure(path, QStringLiteral("o arquivo não existe."));
+        return {};
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(kSqliteDriver, connectionName);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    QString reason;
+    if (!db.open())
+        reason = db.lastError().text();
+    else
+        applySqlitePragmas(db, &reason);
+    if (!reason.isEmpty()) {
+        *error = openFailure(path, reason);
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        return {};
+    }
+    return db;
+}
+
+void closeDatabase(const QString &connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+bool isSqlite(const QSqlDatabase &db)
+{
+    return db.driverName() == kSqliteDriver;
+}
+
+bool hasTable(const QSqlDatabase &db, const QString &table)
+{
+    const QStringList tables = db.tables();
+    return tables.contains(table, Qt::CaseInsensitive);
+}
+
+bool hasServerSchema(const QSqlDatabase &db, QString *error)
+{
+    QStringList missing;
+    for (const QString &table : {QStringLiteral("OPERADOR"), QStringLiteral("RPCREQUISICAO")}) {
+        if (!hasTable(db, table))
+            missing << table;
+    }
+    if (missing.isEmpty())
+        return true;
+    *error = QStringLiteral("O banco de dados %1 não tem o esquema do servidor (faltam as "
+                            "tabelas %2). Crie-o com \"compserver init-db --db %1\".")
+                 .arg(db.databaseName(), missing.join(QStringLiteral(", ")));
+    return false;
+}
+
+} // namespace server

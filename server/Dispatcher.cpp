@@ -1,0 +1,225 @@
+#include "Dispatcher.h"
+#include "Authenticator.h"
+#include "ErrorCodes.h"
+#include "Logging.h"
+#include "RequestStore.h"
+#include "Transaction.h"
+
+#include <QCborMap>
+#include <QThread>
+
+namespace server {
+
+namespace {
+
+const QString kLoginRefused = QStringLiteral("Operador ou senha inválidos.");
+const QString kNoSessionText =
+    QStringLiteral("Sessão inexistente ou expirada. Entre novamente no sistema.");
+const QString kServerFault =
+    QStringLiteral("Erro interno do servidor de aplicação. Tente novamente.");
+// Slows down guessing passwords over one connection.
+constexpr int kLoginFailureDelayMs = 400;
+
+rpc::Answer okAnswer(const rpc::Request &request, const QCborValue &value)
+{
+    rpc::Answer answer;
+    answer.id = request.id;
+    answer.ok = true;
+    answer.value = value;
+    return answer;
+}
+
+rpc::Answer errorAnswer(const rpc::Request &request, const QString &code, const QString &text)
+{
+    rpc::Answer answer;
+    answer.id = request.id;
+    answer.code = code;
+    answer.message = text;
+    return answer;
+}
+
+rpc::Answer serverFault(const rpc::Request &request, const QString &detail)
+{
+    qCWarning(lcServer, "falha em %s: %s", qPrintable(request.method), qPrintable(detail));
+    return errorAnswer(request, codes::kServerError, kServerFault);
+}
+
+QString textArg(const QCborArray &args, qsizetype index, const QString &what)
+{
+    const QCborValue value = args.at(index);
+    if (!value.isString())
+        throw BadArguments(QStringLiteral("Argumento %1 (%2) deve ser um texto.")
+                               .arg(index + 1).arg(what));
+    return value.toString();
+}
+
+void expectCount(const QCborArray &args, qsizetype count, const QString &method)
+{
+    if (args.size() != count)
+        throw BadArguments(QStringLiteral("%1 espera %2 argumento(s), recebeu %3.")
+                               .arg(method).arg(count).arg(args.size()));
+}
+
+QCborValue sessionData(const SessionInfo &info)
+{
+    QCborMap data;
+    data.insert(QStringLiteral("operator"), info.operatorCode);
+    data.insert(QStringLiteral("name"), info.operatorName);
+    return data;
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(const MethodRegistry &registry, SessionStore &sessions, QSqlDatabase db)
+    : m_registry(registry), m_sessions(sessions), m_db(std::move(db))
+{
+}
+
+rpc::Answer Dispatcher::dispatch(const rpc::Request &request, ConnectionState &connection)
+{
+    try {
+        if (std::optional<QCborValue> value = runBuiltin(request, connection))
+            return okAnswer(request, *value);
+    } catch (const BadArguments &e) {
+        return errorAnswer(request, codes::kBadArgs, QString::fromStdString(e.what()));
+    } catch (const std::exception &e) {
+        return serverFault(request, QString::fromStdString(e.what()));
+    }
+
+    const std::optional<SessionInfo> session = m_sessions.touch(connection.token);
+    if (!session) {
+        connection.token.clear();
+        return errorAnswer(request, codes::kNoSession, kNoSessionText);
+    }
+    const MethodInfo *method = m_registry.find(request.method);
+    if (!method) {
+        return errorAnswer(request, codes::kNoMethod,
+                           QStringLiteral("Método desconhecido: %1.").arg(request.method));
+    }
+    return runMethod(*method, request, *session);
+}
+
+std::optional<QCborValue> Dispatcher::runBuiltin(const rpc::Request &request,
+                                                 ConnectionState &connection)
+{
+    if (request.method == QLatin1String("Login"))
+        return login(request.args, connection);
+    if (request.method == QLatin1String("Attach"))
+        return attach(request.args, connection);
+    if (request.method == QLatin1String("Logout"))
+        return logout(connection);
+    if (request.method == QLatin1String("Ping"))
+        return QCborValue(QStringLiteral("pong"));
+    return std::nullopt;
+}
+
+QCborValue Dispatcher::login(const QCborArray &args, ConnectionState &connection)
+{
+    expectCount(args, 2, QStringLiteral("Login"));
+    const QString code = textArg(args, 0, QStringLiteral("operador")).trimmed();
+    const QString password = textArg(args, 1, QStringLiteral("senha"));
+
+    std::optional<SessionInfo> info;
+    {
+        Transaction transaction(m_db, false);
+        QString error;
+        if (!transaction.begin(&error))
+            throw std::runtime_error(error.toStdString());
+        info = Authenticator(m_db).authenticate(code, password);
+    }
+    if (!info) {
+        qCInfo(lcServer, "login recusado para o operador \"%s\"", qPrintable(code));
+        QThread::msleep(kLoginFailureDelayMs);
+        return rpc::checkedFail(kLoginRefused);
+    }
+    if (!connection.token.isEmpty())
+        m_sessions.remove(connection.token);
+    connection.token = m_sessions.create(*info);
+    qCInfo(lcServer, "operador \"%s\" entrou", qPrintable(info->operatorCode));
+
+    QCborMap data = sessionData(*info).toMap();
+    data.insert(QStringLiteral("token"), connection.token);
+    return rpc::checkedOk(data);
+}
+
+QCborValue Dispatcher::attach(const QCborArray &args, ConnectionState &connection)
+{
+    expectCount(args, 1, QStringLiteral("Attach"));
+    const QString token = textArg(args, 0, QStringLiteral("token"));
+    const std::optional<SessionInfo> info = m_sessions.touch(token);
+    if (!info)
+        return rpc::checkedFail(kNoSessionText);
+    connection.token = token;
+    return rpc::checkedOk(sessionData(*info));
+}
+
+QCborValue Dispatcher::logout(ConnectionState &connection)
+{
+    if (!connection.token.isEmpty())
+        m_sessions.remove(connection.token);
+    connection.token.clear();
+    return QCborValue(true);
+}
+
+rpc::Answer Dispatcher::runMethod(const MethodInfo &method, const rpc::Request &request,
+                                  const SessionInfo &session)
+{
+    if (request.requestId.size() > RequestStore::kMaxIdLength) {
+        return errorAnswer(request, codes::kBadRequestId,
+                           QStringLiteral("Identificador de requisição com mais de %1 "
+                                          "caracteres.").arg(RequestStore::kMaxIdLength));
+    }
+    try {
+        return runInTransaction(method, request, session);
+    } catch (const BadArguments &e) {
+        return errorAnswer(request, codes::kBadArgs, QString::fromStdString(e.what()));
+    } catch (const std::exception &e) {
+        return serverFault(request, QString::fromStdString(e.what()));
+    } catch (...) {
+        return serverFault(request, QStringLiteral("exceção desconhecida"));
+    }
+}
+
+// Throws what the method throws; the transaction is rolled back on the way out.
+rpc::Answer Dispatcher::runInTransaction(const MethodInfo &method, const rpc::Request &request,
+                                         const SessionInfo &session)
+{
+    const bool replayable = method.idempotent && !request.requestId.isEmpty();
+    Transaction transaction(m_db, method.writes || replayable);
+    QString error;
+    if (!transaction.begin(&error))
+        return serverFault(request, error);
+
+    RequestStore requests(m_db);
+    if (replayable) {
+        QCborValue stored;
+        switch (requests.find(request.requestId, session.operatorCode, &stored, &error)) {
+        case RequestStore::Lookup::Found:
+            qCInfo(lcServer, "%s repetido: devolvida a primeira resposta",
+                   qPrintable(request.method));
+            return okAnswer(request, stored);
+        case RequestStore::Lookup::OtherOperator:
+            return errorAnswer(request, codes::kBadRequestId,
+                               QStringLiteral("Identificador de requisição já usado."));
+        case RequestStore::Lookup::Failed:
+            return serverFault(request, error);
+        case RequestStore::Lookup::NotFound:
+            break;
+        }
+    }
+
+    CallContext context{m_db, session.operatorCode, request.requestId, false};
+    const QCborValue value = method.run(context, request.args);
+    if (context.rollback) {
+        // A refusal wrote nothing and is not stored: a retry simply asks again.
+        transaction.rollback();
+        return okAnswer(request, value);
+    }
+    if (replayable && !requests.store(request.requestId, session.operatorCode, value, &error))
+        return serverFault(request, error);
+    if (!transaction.commit(&error))
+        return serverFault(request, error);
+    return okAnswer(request, value);
+}
+
+} // namespace server

@@ -1,0 +1,119 @@
+#include "Commands.h"
+#include "Database.h"
+#include "RequestStore.h"
+#include "Schema.h"
+#include "Transaction.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace server {
+
+namespace {
+
+const QString kConnection = QStringLiteral("compserver-init");
+
+// The schema and demo sources are compiled in once they exist (server/CMakeLists.txt).
+QString missingFromBuild(bool demo)
+{
+#ifndef COMPSERVER_HAVE_SCHEMA
+    return QStringLiteral("o esquema do banco de dados");
+#endif
+#ifndef COMPSERVER_HAVE_DEMO
+    if (demo)
+        return QStringLiteral("os dados de demonstração");
+#endif
+    Q_UNUSED(demo)
+    return {};
+}
+
+bool fillSchema(QSqlDatabase &db, bool demo, int scale, QString *error)
+{
+#if defined(COMPSERVER_HAVE_SCHEMA)
+    if (!createSchema(db, error) || !createRpcSchema(db, error))
+        return false;
+#endif
+#if defined(COMPSERVER_HAVE_DEMO)
+    if (demo && !fillDemo(db, scale, error))
+        return false;
+#endif
+    Q_UNUSED(db)
+    Q_UNUSED(demo)
+    Q_UNUSED(scale)
+    Q_UNUSED(error)
+    return true;
+}
+
+bool createEverything(QSqlDatabase &db, bool demo, int scale, QString *error)
+{
+    Transaction transaction(db, true);
+    return transaction.begin(error) && fillSchema(db, demo, scale, error)
+        && transaction.commit(error);
+}
+
+int initDatabase(const QString &path, bool demo, int scale)
+{
+    QTextStream err(stderr);
+    const QString missing = missingFromBuild(demo);
+    if (!missing.isEmpty()) {
+        err << QStringLiteral("Esta compilação do compserver não tem %1.\n").arg(missing);
+        return exitcodes::kNoSchemaCode;
+    }
+    const bool existed = QFileInfo::exists(path);
+    QString error;
+    int code = exitcodes::kOk;
+    {
+        QSqlDatabase db = openDatabase(kConnection, path, OpenMode::Create, &error);
+        if (!db.isValid()) {
+            err << error << '\n';
+            return exitcodes::kFailed;
+        }
+        if (hasTable(db, QStringLiteral("OPERADOR"))) {
+            err << QStringLiteral("O banco de dados %1 já tem um esquema; nada foi alterado.\n")
+                       .arg(path);
+            code = exitcodes::kFailed;
+        } else if (!createEverything(db, demo, scale, &error)) {
+            err << QStringLiteral("Não foi possível criar o banco de dados %1: %2\n")
+                       .arg(path, error);
+            code = exitcodes::kFailed;
+        }
+    }
+    closeDatabase(kConnection);
+    if (code != exitcodes::kOk && !existed) {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+    }
+    return code;
+}
+
+} // namespace
+
+int runInitDb(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Cria o esquema do banco de dados e, com --demo, os dados de demonstração."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("db"), QStringLiteral("Arquivo SQLite."),
+                      QStringLiteral("ARQUIVO")});
+    parser.addOption({QStringLiteral("demo"), QStringLiteral("Preenche os dados de demonstração.")});
+    parser.addOption({QStringLiteral("scale"),
+                      QStringLiteral("Multiplica a quantidade de boletos e lançamentos."),
+                      QStringLiteral("N"), QStringLiteral("1")});
+    parser.process(arguments);
+
+    QTextStream err(stderr);
+    const QString path = parser.value(QStringLiteral("db"));
+    bool numeric = false;
+    const int scale = parser.value(QStringLiteral("scale")).toInt(&numeric);
+    if (path.isEmpty() || !numeric || scale < 1) {
+        err << QStringLiteral("Informe --db ARQUIVO e, se quiser, --scale com um inteiro "
+                              "positivo.\n");
+        return exitcodes::kUsage;
+    }
+    return initDatabase(path, parser.isSet(QStringLiteral("demo")), scale);
+}
+
+} // namespace server

@@ -1,0 +1,197 @@
+#include "Commands.h"
+#include "Database.h"
+#include "Logging.h"
+#include "MethodRegistry.h"
+#include "RpcServer.h"
+#include "TerminationSignals.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QSslKey>
+#include <QTextStream>
+#include <QThread>
+
+namespace server {
+
+namespace {
+
+const QString kCheckConnection = QStringLiteral("compserver-check");
+
+void addOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Atende os clientes do servidor de aplicação."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("db"), QStringLiteral("Arquivo SQLite."), QStringLiteral("ARQUIVO")},
+        {QStringLiteral("host"), QStringLiteral("Endereço onde escutar."), QStringLiteral("ENDEREÇO"),
+         QStringLiteral("127.0.0.1")},
+        {QStringLiteral("port"), QStringLiteral("Porta (0: qualquer porta livre)."),
+         QStringLiteral("N"), QStringLiteral("9080")},
+        {QStringLiteral("port-file"), QStringLiteral("Grava a porta escolhida neste arquivo."),
+         QStringLiteral("ARQUIVO")},
+        {QStringLiteral("max-frame"), QStringLiteral("Tamanho máximo de um quadro, em bytes."),
+         QStringLiteral("BYTES"), QString::number(rpc::kDefaultMaxFrameSize)},
+        {QStringLiteral("session-idle"),
+         QStringLiteral("Segundos sem uso até a sessão expirar."), QStringLiteral("SEGUNDOS"),
+         QString::number(8 * 3600)},
+        {QStringLiteral("threads"), QStringLiteral("Linhas de execução que atendem conexões."),
+         QStringLiteral("N"), QString::number(qMax(4, QThread::idealThreadCount()))},
+        {QStringLiteral("cert"), QStringLiteral("Certificado PEM (ativa TLS)."),
+         QStringLiteral("ARQUIVO")},
+        {QStringLiteral("key"), QStringLiteral("Chave privada PEM do certificado."),
+         QStringLiteral("ARQUIVO")},
+    });
+}
+
+bool positiveNumber(const QCommandLineParser &parser, const QString &name, quint64 min,
+                    quint64 max, quint64 *out, QString *error)
+{
+    bool numeric = false;
+    *out = parser.value(name).toULongLong(&numeric);
+    if (numeric && *out >= min && *out <= max)
+        return true;
+    *error = QStringLiteral("Valor inválido para --%1: \"%2\" (de %3 a %4).")
+                 .arg(name, parser.value(name)).arg(min).arg(max);
+    return false;
+}
+
+std::optional<QSslConfiguration> loadTls(const QString &certPath, const QString &keyPath,
+                                         QString *error)
+{
+    QFile certFile(certPath);
+    QFile keyFile(keyPath);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Não foi possível ler o certificado ou a chave de TLS.");
+        return std::nullopt;
+    }
+    const QList<QSslCertificate> chain = QSslCertificate::fromData(certFile.readAll());
+    const QByteArray keyData = keyFile.readAll();
+    QSslKey key(keyData, QSsl::Rsa);
+    if (key.isNull())
+        key = QSslKey(keyData, QSsl::Ec);
+    if (chain.isEmpty() || key.isNull()) {
+        *error = QStringLiteral("Certificado ou chave de TLS inválidos (esperado PEM).");
+        return std::nullopt;
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(chain);
+    tls.setPrivateKey(key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
+}
+
+bool readConfig(const QCommandLineParser &parser, ServerConfig *config, QString *error)
+{
+    config->databasePath = parser.value(QStringLiteral("db"));
+    if (config->databasePath.isEmpty()) {
+        *error = QStringLiteral("Informe o banco de dados com --db ARQUIVO.");
+        return false;
+    }
+    if (!config->address.setAddress(parser.value(QStringLiteral("host")))) {
+        *error = QStringLiteral("Endereço inválido em --host: \"%1\".")
+                     .arg(parser.value(QStringLiteral("host")));
+        return false;
+    }
+    quint64 port = 0, maxFrame = 0, idle = 0, threads = 0;
+    if (!positiveNumber(parser, QStringLiteral("port"), 0, 65535, &port, error)
+        || !positiveNumber(parser, QStringLiteral("max-frame"), 64, 0xFFFFFFFFu, &maxFrame, error)
+        || !positiveNumber(parser, QStringLiteral("session-idle"), 1, 30 * 86400, &idle, error)
+        || !positiveNumber(parser, QStringLiteral("threads"), 1, 256, &threads, error))
+        return false;
+    config->port = quint16(port);
+    config->maxFrameSize = quint32(maxFrame);
+    config->sessionIdle = std::chrono::seconds(idle);
+    config->workerThreads = int(threads);
+
+    const QString cert = parser.value(QStringLiteral("cert"));
+    const QString key = parser.value(QStringLiteral("key"));
+    if (cert.isEmpty() != key.isEmpty()) {
+        *error = QStringLiteral("Para TLS informe --cert e --key juntos.");
+        return false;
+    }
+    if (!cert.isEmpty()) {
+        config->tls = loadTls(cert, key, error);
+        if (!config->tls)
+            return false;
+    }
+    return true;
+}
+
+bool checkDatabase(const QString &path, QString *error)
+{
+    bool usable = false;
+    {
+        QSqlDatabase db = openDatabase(kCheckConnection, path, OpenMode::MustExist, error);
+        usable = db.isValid() && hasServerSchema(db, error);
+    }
+    closeDatabase(kCheckConnection);
+    return usable;
+}
+
+bool writePortFile(const QString &path, quint16 port, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray::number(port) + '\n');
+        if (file.commit())
+            return true;
+    }
+    *error = QStringLiteral("Não foi possível gravar a porta em %1: %2")
+                 .arg(path, file.errorString());
+    return false;
+}
+
+MethodRegistry buildRegistry()
+{
+    MethodRegistry registry;
+#ifdef COMPSERVER_HAVE_METHODS
+    registerCompensationMethods(registry);
+#endif
+    return registry;
+}
+
+} // namespace
+
+int runServe(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.process(arguments);
+
+    QTextStream err(stderr);
+    ServerConfig config;
+    QString error;
+    if (!readConfig(parser, &config, &error)) {
+        err << error << '\n';
+        return exitcodes::kUsage;
+    }
+    if (!checkDatabase(config.databasePath, &error)) {
+        err << error << '\n';
+        return exitcodes::kFailed;
+    }
+
+    const MethodRegistry registry = buildRegistry();
+    RpcServer server(config, registry);
+    const RpcServer::StartResult started = server.start(&error);
+    if (started != RpcServer::StartResult::Listening) {
+        err << error << '\n';
+        return started == RpcServer::StartResult::CannotListen ? exitcodes::kCannotListen
+                                                               : exitcodes::kFailed;
+    }
+    const QString portFile = parser.value(QStringLiteral("port-file"));
+    if (!portFile.isEmpty() && !writePortFile(portFile, server.serverPort(), &error)) {
+        err << error << '\n';
+        return exitcodes::kFailed;
+    }
+    QTextStream(stdout) << QStringLiteral("compserver escutando em %1:%2\n")
+                               .arg(server.serverAddress().toString()).arg(server.serverPort())
+                        << Qt::flush;
+    quitOnTerminationSignals();
+    const int code = QCoreApplication::exec();
+    server.stop();
+    return code;
+}
+
+} // namespace server

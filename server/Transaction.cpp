@@ -1,0 +1,64 @@
+#include "Transaction.h"
+#include "Database.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace server {
+
+Transaction::Transaction(QSqlDatabase db, bool writes) : m_db(std::move(db)), m_writes(writes) {}
+
+Transaction::~Transaction()
+{
+    rollback();
+}
+
+bool Transaction::begin(QString *error)
+{
+    if (isSqlite(m_db)) {
+        m_open = run(m_writes ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
+                     error);
+    } else {
+        m_open = m_db.transaction();
+        if (!m_open && error)
+            *error = m_db.lastError().text();
+    }
+    return m_open;
+}
+
+bool Transaction::commit(QString *error)
+{
+    if (!m_open)
+        return false;
+    const bool done = isSqlite(m_db) ? run(QStringLiteral("COMMIT"), error) : m_db.commit();
+    if (!done && !isSqlite(m_db) && error)
+        *error = m_db.lastError().text();
+    if (done)
+        m_open = false;
+    else
+        rollback();
+    return done;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (isSqlite(m_db))
+        run(QStringLiteral("ROLLBACK"), nullptr);
+    else
+        m_db.rollback();
+}
+
+bool Transaction::run(const QString &statement, QString *error)
+{
+    QSqlQuery query(m_db);
+    if (query.exec(statement))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+} // namespace server

@@ -1,0 +1,31 @@
+#pragma once
+// One transaction on a connection; rolled back unless committed. On SQLite a write
+// transaction takes the write lock at once (BEGIN IMMEDIATE), so a read-then-write never
+// fails half-way with SQLITE_BUSY: it waits for the busy timeout instead.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace server {
+
+class Transaction
+{
+public:
+    Transaction(QSqlDatabase db, bool writes);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool begin(QString *error);
+    bool commit(QString *error);
+    void rollback();
+
+private:
+    bool run(const QString &statement, QString *error);
+
+    QSqlDatabase m_db;
+    bool m_writes;
+    bool m_open = false;
+};
+
+} // namespace server

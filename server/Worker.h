@@ -1,0 +1,33 @@
+#pragma once
+// A thread's share of the server: its own database connection, its dispatcher and the
+// client connections handed to it. Lives in, and is only called from, its own thread.
+
+#include "Dispatcher.h"
+#include "ServerConfig.h"
+
+#include <QObject>
+#include <memory>
+
+namespace server {
+
+class Worker : public QObject
+{
+    Q_OBJECT
+public:
+    Worker(int index, const ServerConfig &config, const MethodRegistry &registry,
+           SessionStore &sessions);
+    ~Worker() override;
+
+    bool openDatabase(QString *error);
+    void adopt(qintptr socketDescriptor);
+    void stop();
+
+private:
+    QString m_connectionName;
+    const ServerConfig &m_config;
+    const MethodRegistry &m_registry;
+    SessionStore &m_sessions;
+    std::unique_ptr<Dispatcher> m_dispatcher;
+};
+
+} // namespace server

@@ -1,0 +1,47 @@
+// compserver: the application server of the compensation screen.
+
+#include "Commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+void printUsage()
+{
+    QTextStream(stderr) << QStringLiteral(
+        "Uso: compserver <comando> [opções]\n"
+        "  init-db --db ARQUIVO [--demo] [--scale N]   cria o esquema (e os dados de demonstração)\n"
+        "  serve --db ARQUIVO [--port N] [--host ENDEREÇO] ...   atende os clientes\n"
+        "  call --port N --user OPERADOR MÉTODO [argumentos-json]   chama um método\n"
+        "Use \"compserver <comando> --help\" para as opções de cada comando.\n");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("compserver"));
+    QCoreApplication::setOrganizationName(QStringLiteral("compensacao"));
+
+    QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2) {
+        printUsage();
+        return server::exitcodes::kUsage;
+    }
+    const QString command = arguments.takeAt(1);
+    if (command == QLatin1String("init-db"))
+        return server::runInitDb(arguments);
+    if (command == QLatin1String("serve"))
+        return server::runServe(arguments);
+    if (command == QLatin1String("call"))
+        return server::runCall(arguments);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        printUsage();
+        return server::exitcodes::kOk;
+    }
+    QTextStream(stderr) << QStringLiteral("Comando desconhecido: %1\n").arg(command);
+    printUsage();
+    return server::exitcodes::kUsage;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Generates a compensation inside the caller's write transaction: re-checks everything a client
+// could skip, then writes the compensation, its items, the planned settlements and the discount
+// adjustments. Balances change through guarded updates whose affected rows are checked, so a
+// concurrent generation that got there first makes this one refuse instead of over-settling.
+// On a refusal the caller must roll back: writes may have begun.
+
+#include "CompensationInput.h"
+
+#include <QSqlDatabase>
+
+namespace server::methods {
+
+class CompensationGenerator
+{
+public:
+    explicit CompensationGenerator(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    GenerationResult generate(const CompensationInput &input);
+
+private:
+    struct Payable;
+    struct Item;
+
+    void checkHeader(const CompensationInput &input);
+    void checkTypes(const CompensationInput &input);
+    Payable loadPayable(const CompensationInput &input);
+    QList<Item> loadItems(const CompensationInput &input);
+    Item loadReceivable(const CompensationInput &input, const ItemKey &key);
+    Item loadDebit(const CompensationInput &input, const ItemKey &key);
+    void checkEntryDate(const CompensationInput &input, QDate entry, const QString &what);
+    void checkTotal(const Payable &payable, qint64 total);
+
+    QString write(const CompensationInput &input, const Payable &payable,
+                  const QList<Item> &items, qint64 total);
+    void takePayableBalance(const Payable &payable, qint64 total);
+    void insertCompensation(const CompensationInput &input, const QString &number,
+                            const QString &payNumber, const QString &recNumber,
+                            const QList<Item> &items, qint64 total);
+    void insertItem(const CompensationInput &input, const QString &number, int index,
+                    const Item &item, const QString &recNumber);
+    void insertPayableSide(const CompensationInput &input, const QString &number,
+                           const QString &payNumber, qint64 total);
+    QString nextNumber(const QString &sequence, const QString &key);
+
+    QSqlDatabase m_db;
+};
+
+} // namespace server::methods

@@ -1,0 +1,28 @@
+#pragma once
+// Deletes a compensation inside the caller's write transaction, or says why not: one of the
+// screen's keys ("ERR_BOLBAIXADO", "ERR_BOLENVCNAB", "ERR_BAIXARECREAL", "ERR_BAIXAPAGREAL")
+// or a message text. Everything it generated goes at once: adjustments, settlements, items,
+// the compensation; the payable boleto gets its net value back and the items are open again.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace server::methods {
+
+class CompensationRemover
+{
+public:
+    explicit CompensationRemover(QSqlDatabase db) : m_db(std::move(db)) {}
+
+    // "OK" when removed; otherwise the refusal, and the caller must roll back.
+    QString remove(const QString &operatorCode, const QString &company, const QString &number);
+
+private:
+    QString refusal(const QString &company, const QString &number);
+    void restoreBalances(const QString &company, const QString &number);
+    void deleteRows(const QString &company, const QString &number);
+
+    QSqlDatabase m_db;
+};
+
+} // namespace server::methods

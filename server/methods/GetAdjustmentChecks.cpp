@@ -1,0 +1,84 @@
+// The adjustment checks of the confirm: GetVdAjBolPag (the payable boleto already has the
+// adjustment type) and GetVdAjBolRec (which marked receivable boletos already have it).
+
+#include "Arguments.h"
+#include "CompanyAccess.h"
+#include "Methods.h"
+#include "PacketBuilder.h"
+#include "PacketRow.h"
+#include "RecordSets.h"
+#include "Sql.h"
+
+#include "rpc/Message.h"
+
+#include <QSet>
+
+namespace server::methods {
+
+namespace {
+
+// The company of a boleto, empty when there is no such boleto.
+QString boletoCompany(const QSqlDatabase &db, const QString &table, const QString &keys,
+                      const QString &branch, const QString &number)
+{
+    return scalar(db, QStringLiteral("SELECT CDEMPRESA FROM %1 WHERE %2").arg(table, keys),
+                  {branch, number}).toString();
+}
+
+} // namespace
+
+QCborValue getVdAjBolPag(CallContext &ctx, const QCborArray &callArgs)
+{
+    const Arguments args(QStringLiteral("GetVdAjBolPag"), callArgs, 3);
+    const QString branch = args.text(0, QStringLiteral("CDFILIBPAG"));
+    const QString number = args.text(1, QStringLiteral("NRLANBOLPAG"));
+    const QString type = args.text(2, QStringLiteral("tipo de ajuste a pagar")).trimmed();
+    const QString company = boletoCompany(ctx.db, QStringLiteral("BOLETOPAG"),
+                                          QStringLiteral("CDFILIBPAG = ? AND NRLANBOLPAG = ?"),
+                                          branch, number);
+    if (company.isEmpty())
+        return rpc::checkedFail(QStringLiteral("Boleto a pagar %1/%2 não encontrado.")
+                                    .arg(branch, number));
+    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
+        return rpc::checkedFail(kNoCompanyAccess);
+    QSqlQuery query = runQuery(ctx.db, QStringLiteral(
+        "SELECT CDAJUCTPAG FROM AJUSTEPAG WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ?"
+        " AND CDAJUCTPAG = ?"), {branch, number, type});
+    return packetAnswer(query, recordsets::ajBolPag());
+}
+
+QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
+{
+    const Arguments args(QStringLiteral("GetVdAjBolRec"), callArgs, 2);
+    const rpc::Packet marked = args.packet(0, QStringLiteral("cdsBoletosMarcados"));
+    const QString type = args.text(1, QStringLiteral("tipo de ajuste a receber")).trimmed();
+    PacketBuilder builder(recordsets::possuiAjuste());
+    QSet<QString> allowed;
+    for (qsizetype i = 0; i < marked.rows.size(); ++i) {
+        const PacketRow row(marked, i);
+        const QString branch = row.text(QStringLiteral("CDFILIBOLREC"));
+        const QString number = row.text(QStringLiteral("NRLANBOLREC"));
+        const QString company = boletoCompany(
+            ctx.db, QStringLiteral("BOLETOREC"),
+            QStringLiteral("CDFILIBOLREC = ? AND NRLANBOLREC = ?"), branch, number);
+        if (company.isEmpty())
+            continue; // nothing registered on a boleto that does not exist
+        if (!allowed.contains(company)) {
+            if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
+                return rpc::checkedFail(kNoCompanyAccess);
+            allowed.insert(company);
+        }
+        QSqlQuery query = runQuery(ctx.db, QStringLiteral(
+            "SELECT R.DTVENBOLREC, C.NMRAZSOCCLIE, R.VRFINALBREC / 100.0 AS VRFINALBREC"
+            " FROM AJUSTEREC A"
+            " JOIN BOLETOREC R ON R.CDFILIBOLREC = A.CDFILIBOLREC AND R.NRLANBOLREC = A.NRLANBOLREC"
+            " JOIN CONTARECEBER D ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+            " JOIN CLIENTE C ON C.CDCLIENTE = D.CDCLIENTE"
+            " WHERE A.CDFILIBOLREC = ? AND A.NRLANBOLREC = ? AND A.CDAJUCTREC = ?"),
+            {branch, number, type});
+        builder.addRows(query);
+    }
+    return rpc::checkedOk(builder.finish());
+}
+
+} // namespace server::methods

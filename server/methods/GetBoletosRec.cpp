@@ -1,0 +1,111 @@
+// GetBoletosRec: the company's open receivable boletos offered for offsetting, by the sixteen
+// criteria of the receivable filter. Empty texts, zero dates, empty lists and the value range
+// 0 to 0 mean no restriction.
+
+#include "Arguments.h"
+#include "CompanyAccess.h"
+#include "ItemSelects.h"
+#include "Methods.h"
+#include "Money.h"
+#include "RecordSets.h"
+#include "Sql.h"
+#include "SqlWhere.h"
+
+#include "rpc/Message.h"
+
+namespace server::methods {
+
+namespace {
+
+const QString kMethod = QStringLiteral("GetBoletosRec");
+
+// Index of a choice list: 0 both, 1 the first value, 2 the second.
+void addChoice(SqlWhere &where, const Arguments &args, qsizetype index, const QString &what,
+               const QString &column, const QString &first, const QString &second)
+{
+    const qint64 choice = args.integer(index, what);
+    if (choice < 0 || choice > 2) {
+        throw BadArguments(QStringLiteral("%1: o argumento %2 (%3) deve ser 0, 1 ou 2.")
+                               .arg(kMethod).arg(index + 1).arg(what));
+    }
+    if (choice != 0)
+        where.add(column + QStringLiteral(" = ?"), {choice == 1 ? first : second});
+}
+
+void addTextBound(SqlWhere &where, const QString &condition, const QString &value)
+{
+    if (!value.trimmed().isEmpty())
+        where.add(condition, {value.trimmed()});
+}
+
+void addValueRange(SqlWhere &where, double lowest, double highest)
+{
+    const qint64 low = centsFromValue(lowest);
+    const qint64 high = centsFromValue(highest);
+    if (low == 0 && high == 0)
+        return;
+    if (low > 0)
+        where.add(QStringLiteral("R.VRFINALBREC >= ?"), {low});
+    if (high > 0)
+        where.add(QStringLiteral("R.VRFINALBREC <= ?"), {high});
+}
+
+struct ListCriterion
+{
+    qsizetype index;
+    const char *what;
+    const char *column;
+};
+
+const ListCriterion kLists[] = {
+    {1, "lista de clientes", "D.CDCLIENTE"},
+    {4, "lista de filiais de origem", "R.CDFILIAL"},
+    {5, "lista de filiais de lançamento", "R.CDFILIBOLREC"},
+    {10, "lista de tipos de baixa", "R.CDTPBAIXAREC"},
+    {11, "lista de duplicatas", "R.NRDUPLICATA"},
+    {12, "lista de contas correntes", "R.CDREDUCONT"},
+};
+
+} // namespace
+
+QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
+{
+    const Arguments args(kMethod, callArgs, 16);
+    const QString company = args.text(0, QStringLiteral("empresa"));
+    SqlWhere where;
+    where.add(QStringLiteral("R.CDEMPRESA = ? AND R.IDSITBREC = 'A'"), {company});
+    for (const ListCriterion &list : kLists) {
+        const auto codes = listArgument(args, list.index, QString::fromUtf8(list.what));
+        if (!codes)
+            return rpc::checkedFail(kBadListString);
+        where.addIn(QString::fromLatin1(list.column), *codes);
+    }
+    addTextBound(where, QStringLiteral("D.NRDOCUMREC >= ?"),
+                 args.text(2, QStringLiteral("número inicial")));
+    addTextBound(where, QStringLiteral("D.NRDOCUMREC <= ?"),
+                 args.text(3, QStringLiteral("número final")));
+    addTextBound(where, QStringLiteral("R.NRNOSSONUM = ?"),
+                 args.text(6, QStringLiteral("nosso número")));
+    addChoice(where, args, 7, QStringLiteral("protestado"), QStringLiteral("R.IDPROTESTO"),
+              QStringLiteral("S"), QStringLiteral("N"));
+    const QDate dueFirst = args.date(8, QStringLiteral("vencimento inicial"));
+    const QDate dueLast = args.date(9, QStringLiteral("vencimento final"));
+    if (dueFirst.isValid())
+        where.add(QStringLiteral("R.DTVENBOLREC >= ?"), {sqlDate(dueFirst)});
+    if (dueLast.isValid())
+        where.add(QStringLiteral("R.DTVENBOLREC <= ?"), {sqlDate(dueLast)});
+    addValueRange(where, args.number(13, QStringLiteral("valor inicial")),
+                  args.number(14, QStringLiteral("valor final")));
+    addChoice(where, args, 15, QStringLiteral("status"), QStringLiteral("R.IDSTATBOL"),
+              QStringLiteral("E"), QStringLiteral("P"));
+    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
+        return rpc::checkedFail(kNoCompanyAccess);
+
+    QSqlQuery query = runQuery(ctx.db, selects::receivableBoletos(false) + where.text()
+                                           + QStringLiteral(" ORDER BY R.DTVENBOLREC,"
+                                                            " R.CDFILIBOLREC, R.NRLANBOLREC"),
+                               where.values());
+    return packetAnswer(query, recordsets::boletosRec());
+}
+
+} // namespace server::methods

@@ -1,0 +1,64 @@
+// GetContaItensComp(CDEMPRESA, NRLANCCOMPPAG, IDTPITUTLCOMPAG) -> [payable boletos, items]:
+// the compensation's payable boleto and, by the kind asked for, its receivable boletos (with
+// the amount offset in VRITEMCOMPPAG) or its bank debit postings.
+
+#include "Arguments.h"
+#include "CompanyAccess.h"
+#include "ItemSelects.h"
+#include "Methods.h"
+#include "RecordSets.h"
+#include "Sql.h"
+
+#include "rpc/Message.h"
+
+namespace server::methods {
+
+namespace {
+
+QCborValue payablePacket(const QSqlDatabase &db, const QString &branch, const QString &number)
+{
+    QSqlQuery query = runQuery(db, selects::payableBoletos()
+                                       + QStringLiteral(" WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
+                               {branch, number});
+    PacketBuilder builder(recordsets::boletosPag());
+    selects::addPayableTexts(builder);
+    builder.addRows(query);
+    return builder.finish();
+}
+
+QCborValue itemsPacket(const QSqlDatabase &db, const QString &company, const QString &number,
+                       bool receivable)
+{
+    const QString condition = QStringLiteral(" WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?"
+                                             " ORDER BY I.NRITEMCOMPPAG");
+    QSqlQuery query = runQuery(db, (receivable ? selects::receivableBoletos(true)
+                                               : selects::debitPostings(true)) + condition,
+                               {company, number});
+    PacketBuilder builder(receivable ? recordsets::boletosRec() : recordsets::debitos());
+    builder.addRows(query);
+    return builder.finish();
+}
+
+} // namespace
+
+QCborValue getContaItensComp(CallContext &ctx, const QCborArray &callArgs)
+{
+    const Arguments args(QStringLiteral("GetContaItensComp"), callArgs, 3);
+    const QString company = args.text(0, QStringLiteral("CDEMPRESA"));
+    const QString number = args.text(1, QStringLiteral("NRLANCCOMPPAG"));
+    const QString kind = args.text(2, QStringLiteral("IDTPITUTLCOMPAG"));
+    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
+        return rpc::checkedFail(kNoCompanyAccess);
+
+    QSqlQuery found = runQuery(ctx.db, QStringLiteral(
+        "SELECT CDFILIAL, NRLANBOLPAG FROM COMPPAG WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?"),
+        {company, number});
+    if (!found.next())
+        return rpc::checkedFail(QStringLiteral("Compensação %1 não encontrada.").arg(number));
+    const QCborValue payable = payablePacket(ctx.db, found.value(0).toString(),
+                                             found.value(1).toString());
+    const bool receivable = kind == QLatin1String("0");
+    return rpc::checkedOk(QCborArray{payable, itemsPacket(ctx.db, company, number, receivable)});
+}
+
+} // namespace server::methods

@@ -1,0 +1,69 @@
+// GetDebitos(company, first and last posting date, lowest and highest value, debit-type list,
+// bank-account list): the company's open bank debit postings. The debit-type list holds the
+// picker's composed codes, 'D' followed by CDTPDEBIBANC.
+
+#include "Arguments.h"
+#include "CompanyAccess.h"
+#include "ItemSelects.h"
+#include "Methods.h"
+#include "Money.h"
+#include "RecordSets.h"
+#include "Sql.h"
+#include "SqlWhere.h"
+
+#include "rpc/Message.h"
+
+namespace server::methods {
+
+namespace {
+
+std::optional<QStringList> debitTypes(const std::optional<QStringList> &composed)
+{
+    if (!composed)
+        return std::nullopt;
+    QStringList types;
+    for (const QString &code : *composed) {
+        if (code.size() < 2 || !code.startsWith(QLatin1Char('D')))
+            return std::nullopt;
+        types += code.mid(1);
+    }
+    return types;
+}
+
+} // namespace
+
+QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
+{
+    const Arguments args(QStringLiteral("GetDebitos"), callArgs, 7);
+    const QString company = args.text(0, QStringLiteral("empresa"));
+    const QDate first = args.date(1, QStringLiteral("data inicial"));
+    const QDate last = args.date(2, QStringLiteral("data final"));
+    const qint64 low = centsFromValue(args.number(3, QStringLiteral("valor inicial")));
+    const qint64 high = centsFromValue(args.number(4, QStringLiteral("valor final")));
+    const auto types = debitTypes(listArgument(args, 5, QStringLiteral("lista de tipos")));
+    const auto accounts = listArgument(args, 6, QStringLiteral("lista de contas correntes"));
+    if (!types || !accounts)
+        return rpc::checkedFail(kBadListString);
+    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
+        return rpc::checkedFail(kNoCompanyAccess);
+
+    SqlWhere where;
+    where.add(QStringLiteral("M.CDEMPRESA = ? AND M.IDSITMOVI = 'A'"), {company});
+    if (first.isValid())
+        where.add(QStringLiteral("M.DTMOVIDEBI >= ?"), {sqlDate(first)});
+    if (last.isValid())
+        where.add(QStringLiteral("M.DTMOVIDEBI <= ?"), {sqlDate(last)});
+    if (low > 0)
+        where.add(QStringLiteral("M.VRMOVIDEBI >= ?"), {low});
+    if (high > 0)
+        where.add(QStringLiteral("M.VRMOVIDEBI <= ?"), {high});
+    where.addIn(QStringLiteral("M.CDTPDEBIBANC"), *types);
+    where.addIn(QStringLiteral("M.CDREDUCONT"), *accounts);
+    QSqlQuery query = runQuery(ctx.db, selects::debitPostings(false) + where.text()
+                                           + QStringLiteral(" ORDER BY M.DTMOVIDEBI,"
+                                                            " M.CDREDUCONT, M.NRMOVIDEBI"),
+                               where.values());
+    return packetAnswer(query, recordsets::debitos());
+}
+
+} // namespace server::methods

@@ -1,0 +1,70 @@
+#include "ItemSelects.h"
+#include "Money.h"
+#include "Sql.h"
+
+#include <QSqlRecord>
+
+namespace server::methods::selects {
+
+QString payableBoletos()
+{
+    return QStringLiteral(
+        "SELECT 'N' AS IDMARCADO, D.NRNOTAFISC || COALESCE('/' || D.CDSERIEENTR, '') AS DOCUMENTO,"
+        " F.NRINSJURFORN, F.NMRAZSOCFORN, B.NRSEQVENPAG, B.NRPARCELAPAG,"
+        " B.VRORIGPAG / 100.0 AS VRORIGPAG, B.VRSALDOBPAG / 100.0 AS VRFINALBPAG,"
+        " B.VRORIGPAG AS VRORIGCENTS, B.VRSALDOBPAG AS VRSALDOCENTS,"
+        " B.CDFIMOVFLPAG, D.DTENTRSAID, D.CDCLASSFINA, B.DTMOVFLUXO, B.CDEMPRESA, B.DTVENBOLPAG,"
+        " D.NRNOTAFISC, D.CDSERIEENTR, D.CDFILIRECE, FI.NMFILIAL, B.CDFILIBPAG, B.NRLANBOLPAG,"
+        " F.IDTPIJURFORN, D.CDFORNECED, B.CDFILIAL, B.NRLANCTONF"
+        " FROM BOLETOPAG B"
+        " JOIN CONTAPAGAR D ON D.CDFILIAL = B.CDFILIAL AND D.NRLANCTONF = B.NRLANCTONF"
+        " JOIN FORNECEDOR F ON F.CDFORNECED = D.CDFORNECED"
+        " LEFT JOIN FILIAL FI ON FI.CDFILIAL = B.CDFILIAL");
+}
+
+void addPayableTexts(PacketBuilder &builder)
+{
+    builder.setComputed(QStringLiteral("VENCIMENTO"), [](const QSqlQuery &row) {
+        const QDate due = dateFromSql(row.value(QStringLiteral("DTVENBOLPAG")));
+        return QVariant(due.toString(QStringLiteral("dd/MM/yy")));
+    });
+    builder.setComputed(QStringLiteral("VRORIGINAL"), [](const QSqlQuery &row) {
+        return QVariant(moneyText(row.value(QStringLiteral("VRORIGCENTS")).toLongLong()));
+    });
+    builder.setComputed(QStringLiteral("VRLIQUIDO"), [](const QSqlQuery &row) {
+        return QVariant(moneyText(row.value(QStringLiteral("VRSALDOCENTS")).toLongLong()));
+    });
+}
+
+QString receivableBoletos(bool ofCompensation)
+{
+    return QStringLiteral(
+        "SELECT R.DTVENBOLREC, D.NRDOCUMREC || COALESCE('/' || D.CDSERIEREC, '') AS DOCUMENTO,"
+        " C.NRINSJURCLIE, C.NMRAZSOCCLIE, R.NRSEQVENREC, R.NRPARCELAREC, T.NMTPBAIXAREC,"
+        " R.VRFINALBREC / 100.0 AS VRFINALBREC, %1 AS VRITEMCOMPPAG, 'N' AS IDMARCADO,"
+        " R.CDFILIBOLREC, R.NRLANBOLREC, R.CDTPBAIXAREC, C.IDTPIJURCLIE, D.CDCLIENTE,"
+        " R.CDFILIAL, R.NRLANCTONF, R.CDFIMOVFLREC, D.CDCLASSFINA, R.DTMOVFLUXO,"
+        " R.VRORIGREC / 100.0 AS VRORIGREC, R.CDEMPRESA, D.DTENTRSAID"
+        " FROM BOLETOREC R"
+        " JOIN CONTARECEBER D ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+        " JOIN CLIENTE C ON C.CDCLIENTE = D.CDCLIENTE"
+        " LEFT JOIN TIPOBAIXAREC T ON T.CDTPBAIXAREC = R.CDTPBAIXAREC%2")
+        .arg(ofCompensation ? QStringLiteral("I.VRITEMCOMPPAG / 100.0") : QStringLiteral("0.0"),
+             ofCompensation ? QStringLiteral(" JOIN ITEMCOMPPAG I ON I.CDFILIBOLREC = R.CDFILIBOLREC"
+                                             " AND I.NRLANBOLREC = R.NRLANBOLREC")
+                            : QString());
+}
+
+QString debitPostings(bool ofCompensation)
+{
+    return QStringLiteral(
+        "SELECT M.DTMOVIDEBI, T.DSTPDEBIBANC, M.CDTPDEBIBANC, M.DSMOVIDEBI,"
+        " M.VRMOVIDEBI / 100.0 AS VRMOVIDEBI, M.CDREDUCONT, M.CDEMPRESA, M.NRMOVIDEBI,"
+        " 'N' AS IDMARCADO"
+        " FROM MOVDEBIBANC M JOIN TPDEBIBANC T ON T.CDTPDEBIBANC = M.CDTPDEBIBANC%1")
+        .arg(ofCompensation ? QStringLiteral(" JOIN ITEMCOMPPAG I ON I.CDREDUCONT = M.CDREDUCONT"
+                                             " AND I.NRMOVIDEBI = M.NRMOVIDEBI")
+                            : QString());
+}
+
+} // namespace server::methods::selects

@@ -1,0 +1,107 @@
+// SetGeraCompensacao(company, branch, cdsNovaComp, cdsBolPag, cdsBoletosMarcados,
+// cdsLancMarcados, "DocComp" text) -> ["OK", number] or [code, message].
+
+#include "Arguments.h"
+#include "CompensationGenerator.h"
+#include "Methods.h"
+#include "PacketRow.h"
+#include "RefusalCodes.h"
+
+namespace server::methods {
+
+namespace {
+
+const QString kMethod = QStringLiteral("SetGeraCompensacao");
+
+QCborValue answer(const QString &first, const QString &second)
+{
+    return QCborArray{first, second};
+}
+
+QList<ItemKey> itemKeys(const rpc::Packet &packet, const QString &first, const QString &second)
+{
+    QList<ItemKey> keys;
+    for (qsizetype i = 0; i < packet.rows.size(); ++i) {
+        const PacketRow row(packet, i);
+        keys += ItemKey{row.text(first), row.text(second)};
+    }
+    return keys;
+}
+
+// The refusal of a request whose packets do not describe one compensation, else empty.
+QString shapeProblem(const CompensationInput &input, const rpc::Packet &nova,
+                     const rpc::Packet &bolPag)
+{
+    if (nova.rows.size() != 1)
+        return QStringLiteral("A compensação a gerar deve ser enviada em uma única linha.");
+    if (bolPag.rows.size() != 1)
+        return QStringLiteral("Selecione um boleto a pagar para a compensação.");
+    const PacketRow row(nova, 0);
+    const QString company = row.text(QStringLiteral("CDEMPRESA"));
+    if (!company.isEmpty() && company != input.company)
+        return QStringLiteral("A compensação informada é de outra empresa.");
+    const QString branch = row.text(QStringLiteral("CDFILIAL"));
+    const QString number = row.text(QStringLiteral("NRLANBOLPAG"));
+    if ((!branch.isEmpty() && branch != input.payableBranch)
+        || (!number.isEmpty() && number != input.payableNumber)) {
+        return QStringLiteral("O boleto a pagar da compensação difere do boleto selecionado.");
+    }
+    const QString kind = row.text(QStringLiteral("IDTPITUTLCOMPAG"));
+    if (kind != QLatin1String("0") && kind != QLatin1String("1"))
+        return QStringLiteral("Tipo dos itens da compensação inválido.");
+    return {};
+}
+
+CompensationInput readInput(const Arguments &args, const rpc::Packet &nova,
+                            const rpc::Packet &bolPag, const QString &operatorCode)
+{
+    CompensationInput input;
+    input.company = args.text(0, QStringLiteral("empresa")).trimmed();
+    input.branch = args.text(1, QStringLiteral("filial")).trimmed();
+    input.operatorCode = operatorCode;
+    input.historyPrefix = args.text(6, QStringLiteral("texto do histórico"));
+    const PacketRow row(nova, 0);
+    const PacketRow boleto(bolPag, 0);
+    input.payableBranch = boleto.text(QStringLiteral("CDFILIBPAG"));
+    input.payableNumber = boleto.text(QStringLiteral("NRLANBOLPAG"));
+    input.supplier = row.text(QStringLiteral("CDFORNECED"));
+    input.bankAccount = row.text(QStringLiteral("CDREDUCONT"));
+    input.payableSettlementType = row.text(QStringLiteral("CDTPBAIXAPAG"));
+    input.payableAdjustmentType = row.text(QStringLiteral("CDAJUCTPAG"));
+    input.receivableSettlementType = row.text(QStringLiteral("CDTPBAIXAREC"));
+    input.receivableAdjustmentType = row.text(QStringLiteral("CDAJUCTREC"));
+    input.compensationDate = row.date(QStringLiteral("DTCOMPENCTPAG"));
+    input.settlementDate = row.date(QStringLiteral("DTBAIXACOMP"));
+    input.kind = row.text(QStringLiteral("IDTPITUTLCOMPAG")) == QLatin1String("1")
+                     ? ItemKind::BankDebits
+                     : ItemKind::ReceivableBoletos;
+    return input;
+}
+
+} // namespace
+
+QCborValue setGeraCompensacao(CallContext &ctx, const QCborArray &callArgs)
+{
+    const Arguments args(kMethod, callArgs, 7);
+    const rpc::Packet nova = args.packet(2, QStringLiteral("cdsNovaComp"));
+    const rpc::Packet bolPag = args.packet(3, QStringLiteral("cdsBolPag"));
+    const rpc::Packet receivables = args.packet(4, QStringLiteral("cdsBoletosMarcados"));
+    const rpc::Packet debits = args.packet(5, QStringLiteral("cdsLancMarcados"));
+    CompensationInput input = readInput(args, nova, bolPag, ctx.operatorCode);
+
+    const QString problem = shapeProblem(input, nova, bolPag);
+    if (!problem.isEmpty()) {
+        ctx.rollback = true;
+        return answer(refusal::kData, problem);
+    }
+    input.items = input.kind == ItemKind::ReceivableBoletos
+        ? itemKeys(receivables, QStringLiteral("CDFILIBOLREC"), QStringLiteral("NRLANBOLREC"))
+        : itemKeys(debits, QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"));
+
+    const GenerationResult result = CompensationGenerator(ctx.db).generate(input);
+    if (!result.ok)
+        ctx.rollback = true;
+    return answer(result.code, result.text);
+}
+
+} // namespace server::methods

@@ -1,0 +1,24 @@
+#pragma once
+// Prepared statements with positional bound values. A statement that fails throws
+// std::runtime_error: the dispatcher rolls the call back and reports a server fault.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+namespace server::methods {
+
+QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// Like runQuery, but a failure is returned in `error` (for constraint violations a method
+// turns into a refusal); false on failure.
+bool tryRun(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error);
+// The first column of the first row; an invalid QVariant when there is no row.
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Dates are stored as 'YYYY-MM-DD' texts; an invalid date is NULL.
+QVariant sqlDate(QDate date);
+QDate dateFromSql(const QVariant &value);
+
+} // namespace server::methods

@@ -1,0 +1,27 @@
+#pragma once
+// The conditions of a filtered query with their bound values. Lists of codes become
+// "IN (?, ?, ...)" with one placeholder per code: codes are bound, never pasted.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace server::methods {
+
+class SqlWhere
+{
+public:
+    void add(const QString &condition, const QVariantList &values = {});
+    // No restriction for an empty list.
+    void addIn(const QString &column, const QStringList &codes);
+
+    // " WHERE c1 AND c2 ..." or empty.
+    QString text() const;
+    const QVariantList &values() const { return m_values; }
+
+private:
+    QStringList m_conditions;
+    QVariantList m_values;
+};
+
+} // namespace server::methods

@@ -1,0 +1,134 @@
+#include "BusyAnimation.h"
+
+#include "Application.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace shell {
+
+namespace {
+
+constexpr int kDots = 8;
+
+// A ring of dots with one highlighted dot that moves on each tick.
+class BusyIndicator : public QWidget
+{
+public:
+    explicit BusyIndicator(QWidget *owner)
+        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(72, 72);
+    }
+
+    void advance()
+    {
+        m_phase = (m_phase + 1) % kDots;
+        repaint();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect(), palette().window());
+        painter.translate(width() / 2.0, height() / 2.0);
+        for (int i = 0; i < kDots; ++i) {
+            const QColor color = i == m_phase ? palette().highlight().color()
+                                              : palette().mid().color();
+            painter.setBrush(color);
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPointF(0, -22), 5, 5);
+            painter.rotate(360.0 / kDots);
+        }
+    }
+
+private:
+    int m_phase = 0;
+};
+
+struct BusyState
+{
+    int depth = 0;
+    bool cursorSet = false;
+    QPointer<BusyIndicator> indicator;
+};
+
+BusyState &state()
+{
+    static BusyState s;
+    return s;
+}
+
+void centre(QWidget *indicator, QWidget *mainForm)
+{
+    QRect area;
+    if (mainForm && mainForm->isVisible())
+        area = mainForm->frameGeometry();
+    else if (QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        indicator->move(area.center() - indicator->rect().center());
+}
+
+} // namespace
+
+void ActiveShowAvi(QWidget *mainForm, int animation)
+{
+    Q_UNUSED(animation)
+    BusyState &s = state();
+    if (s.depth++ > 0)
+        return;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return; // a console process has no cursor and no widgets
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    s.cursorSet = true;
+    s.indicator = new BusyIndicator(mainForm);
+    centre(s.indicator, mainForm);
+    s.indicator->show();
+    // One pass so the indicator and the cursor appear before the thread blocks.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void DeactiveShowAvi()
+{
+    BusyState &s = state();
+    if (s.depth == 0 || --s.depth > 0)
+        return;
+    delete s.indicator.data();
+    if (s.cursorSet)
+        QApplication::restoreOverrideCursor();
+    s.cursorSet = false;
+}
+
+bool BusyAnimationVisible()
+{
+    return state().depth > 0;
+}
+
+void BusyTick()
+{
+    if (BusyIndicator *indicator = state().indicator.data())
+        indicator->advance();
+}
+
+BusyGuard::BusyGuard() : BusyGuard(Application_MainForm()) {}
+
+BusyGuard::BusyGuard(QWidget *mainForm)
+{
+    ActiveShowAvi(mainForm, 6);
+}
+
+BusyGuard::~BusyGuard()
+{
+    DeactiveShowAvi();
+}
+
+} // namespace shell

@@ -1,0 +1,30 @@
+#pragma once
+// The busy animation shown while the application waits for the server: a small frameless
+// indicator centred over the main window and the wait cursor. Calls nest; the last
+// DeactiveShowAvi hides it.
+
+class QWidget;
+
+namespace shell {
+
+// `animation` selects the picture in the original shell; every caller passes 6 and there is
+// one indicator.
+void ActiveShowAvi(QWidget *mainForm, int animation = 6);
+void DeactiveShowAvi();             // no effect when not shown
+bool BusyAnimationVisible();
+// Advances the indicator and paints it at once, without running the event loop: called by
+// waits that block the user-interface thread.
+void BusyTick();
+
+// Shows the animation over the application's main window for its lifetime.
+class BusyGuard
+{
+public:
+    BusyGuard();
+    explicit BusyGuard(QWidget *mainForm);
+    ~BusyGuard();
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+};
+
+} // namespace shell

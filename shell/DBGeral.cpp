@@ -1,0 +1,148 @@
+#include "DBGeral.h"
+
+#include "Session.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace shell {
+
+namespace {
+
+// NVL(a, b): b when a is null, else a — the function the Oracle texts call.
+void sqliteNvl(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    if (argc != 2) {
+        sqlite3_result_error(context, "NVL takes two arguments", -1);
+        return;
+    }
+    sqlite3_result_value(context,
+                         sqlite3_value_type(argv[0]) == SQLITE_NULL ? argv[1] : argv[0]);
+}
+
+void registerSqliteFunctions(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw std::runtime_error("Conexão SQLite sem acesso ao banco nativo.");
+    sqlite3 *native = *static_cast<sqlite3 *const *>(handle.constData());
+    const int rc = sqlite3_create_function_v2(native, "NVL", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              sqliteNvl, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("Não foi possível registrar a função NVL no SQLite.");
+}
+
+QString openError(const QSqlDatabase &db, const QString &name)
+{
+    return QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
+        .arg(name, db.lastError().text());
+}
+
+} // namespace
+
+TdtmDBGeral::TdtmDBGeral() : m_connectionName(QStringLiteral("dtmDBGeral")) {}
+
+// The connection is left to Qt at exit: its registry may be gone before this object.
+TdtmDBGeral::~TdtmDBGeral() = default;
+
+QSqlDatabase TdtmDBGeral::Database()
+{
+    if (!Connected())
+        open();
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TdtmDBGeral::Connected() const
+{
+    return QSqlDatabase::contains(m_connectionName)
+        && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+void TdtmDBGeral::Close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    QSqlDatabase::database(m_connectionName, false).close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+TDialect TdtmDBGeral::Dialect()
+{
+    return DialectOfDriver(Database().driverName());
+}
+
+TDialect TdtmDBGeral::DialectOfDriver(const QString &driverName)
+{
+    if (driverName == QLatin1String("QIBASE"))
+        return TDialect::InterBase;
+    if (driverName == QLatin1String("QODBC"))
+        return TDialect::MSSQL;
+    // QSQLITE and QPSQL run the Oracle texts (NVL provided by the connection or the schema).
+    return TDialect::Oracle;
+}
+
+void TdtmDBGeral::open()
+{
+    Close();
+    const Session &session = CurrentSession();
+    const QString driver = session.databaseDriver.isEmpty() ? QStringLiteral("QSQLITE")
+                                                            : session.databaseDriver;
+    if (session.databaseName.isEmpty())
+        throw std::runtime_error("Banco de dados de consulta não configurado.");
+    if (!QSqlDatabase::isDriverAvailable(driver)) {
+        throw std::runtime_error(QStringLiteral("Driver de banco de dados \"%1\" não "
+                                                "disponível.").arg(driver).toStdString());
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, m_connectionName);
+    db.setDatabaseName(session.databaseName);
+    db.setHostName(session.databaseHost);
+    if (session.databasePort > 0)
+        db.setPort(session.databasePort);
+    db.setUserName(session.databaseUser);
+    db.setPassword(session.databasePassword);
+    if (driver == QLatin1String("QSQLITE"))
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        const QString error = openError(db, session.databaseName);
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw std::runtime_error(error.toStdString());
+    }
+    if (driver == QLatin1String("QSQLITE"))
+        registerSqliteFunctions(db);
+}
+
+TdtmDBGeral &dtmDBGeral()
+{
+    static TdtmDBGeral module;
+    return module;
+}
+
+double SqlDateToDays(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return 0;
+    static const QDate epoch(1899, 12, 30);
+    QDateTime dateTime;
+    if (value.metaType().id() == QMetaType::QDate)
+        dateTime = QDateTime(value.toDate(), QTime(0, 0));
+    else if (value.metaType().id() == QMetaType::QDateTime)
+        dateTime = value.toDateTime();
+    else
+        dateTime = QDateTime::fromString(value.toString().trimmed(), Qt::ISODate);
+    if (!dateTime.isValid()) {
+        const QDate date = QDate::fromString(value.toString().trimmed(), Qt::ISODate);
+        if (!date.isValid())
+            return 0;
+        dateTime = QDateTime(date, QTime(0, 0));
+    }
+    const double days = epoch.daysTo(dateTime.date());
+    return days + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+} // namespace shell

@@ -1,0 +1,61 @@
+#include "Errors.h"
+
+#include "UiService.h"
+#include "platform/HandlerGuard.h"
+#include "platform/TClientDataSet.h"
+
+#include <QLoggingCategory>
+
+namespace shell {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcGuard, "shell.guard")
+
+// The error dialog itself must not let an exception escape the guard.
+void showSafely(const QString &text)
+{
+    try {
+        Ui().ShowError(text);
+    } catch (...) {
+        qCCritical(lcGuard) << "error dialog failed for:" << text;
+    }
+}
+
+} // namespace
+
+void MensErro(const QString &text, bool abort)
+{
+    Q_UNUSED(abort) // the operation always ends
+    Ui().ShowError(text);
+    throw EAbort(text);
+}
+
+void Abort()
+{
+    throw EAbort();
+}
+
+void RunGuarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const EAbort &) {
+        // Its message was shown where it was raised.
+    } catch (const EServerError &e) {
+        showSafely(e.Message());
+    } catch (const platform::EDatabaseError &e) {
+        showSafely(e.Message());
+    } catch (const std::exception &e) {
+        showSafely(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showSafely(QStringLiteral("Erro inesperado na operação."));
+    }
+}
+
+void InstallHandlerGuard()
+{
+    platform::SetHandlerGuard([](const std::function<void()> &handler) { RunGuarded(handler); });
+}
+
+} // namespace shell

@@ -1,0 +1,90 @@
+#include "TCalendarPopup.h"
+
+#include "DateValue.h"
+#include "Errors.h"
+#include "Glyphs.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace shell {
+
+TCalendarPopup::TCalendarPopup(QLineEdit *edit)
+    : QFrame(edit, Qt::Popup)
+    , m_edit(edit)
+    , m_calendar(new QCalendarWidget(this))
+{
+    setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->addWidget(m_calendar);
+    m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    m_calendar->setFirstDayOfWeek(Qt::Sunday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setGridVisible(true);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &TCalendarPopup::pick);
+    connect(m_calendar, &QCalendarWidget::activated, this, &TCalendarPopup::pick);
+
+    QAction *button = edit->addAction(GlyphIcon(Glyph::Calendar), QLineEdit::TrailingPosition);
+    button->setToolTip(QStringLiteral("Calendário (F4)"));
+    connect(button, &QAction::triggered, this, &TCalendarPopup::DropDown);
+    edit->installEventFilter(this);
+}
+
+void TCalendarPopup::DropDown()
+{
+    if (!m_edit->isEnabled() || m_edit->isReadOnly())
+        return;
+    const std::optional<QDate> typed = ParseDateText(m_edit->text());
+    const bool known = typed && typed->isValid();
+    m_calendar->setSelectedDate(known ? *typed : QDate::currentDate());
+    adjustSize();
+    QPoint pos = m_edit->mapToGlobal(QPoint(0, m_edit->height()));
+    if (const QScreen *screen = m_edit->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (pos.y() + height() > area.bottom())
+            pos.setY(m_edit->mapToGlobal(QPoint(0, 0)).y() - height());
+        pos.setX(qBound(area.left(), pos.x(), qMax(area.left(), area.right() - width())));
+    }
+    move(pos);
+    show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+bool TCalendarPopup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool f4 = key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier;
+        const bool altDown = key->key() == Qt::Key_Down && modifiers == Qt::AltModifier;
+        if (f4 || altDown) {
+            DropDown();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TCalendarPopup::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
+void TCalendarPopup::pick(const QDate &date)
+{
+    close();
+    m_edit->setFocus(Qt::PopupFocusReason);
+    if (OnPick)
+        RunGuarded([&] { OnPick(date); });
+}
+
+} // namespace shell

@@ -1,0 +1,80 @@
+#pragma once
+// The connection to the application server: one TCP socket that presents the shell's session
+// ("Attach" with the session token) and calls methods by name, one synchronous call at a time.
+
+#include "rpc/Frame.h"
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+namespace shell {
+
+class TNetConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TNetConnection(QObject *parent = nullptr);
+    ~TNetConnection() override;
+
+    QString ServerName() const { return m_serverName; }
+    void SetServerName(const QString &name) { m_serverName = name; }
+    QString Host() const { return m_host; }
+    void SetHost(const QString &host) { m_host = host; }
+    int Port() const { return m_port; }
+    void SetPort(int port) { m_port = port; }
+    // True: a failed connect throws EServerError. False: it is kept in LastError() and the
+    // connection stays closed; the next call connects again and reports its failure.
+    bool ThrowException() const { return m_throwException; }
+    void SetThrowException(bool value) { m_throwException = value; }
+    // Whether connecting presents the session token (false only for the login itself).
+    bool AttachSession() const { return m_attachSession; }
+    void SetAttachSession(bool value) { m_attachSession = value; }
+
+    int ConnectTimeoutMs() const { return m_connectTimeoutMs; }
+    void SetConnectTimeoutMs(int ms) { m_connectTimeoutMs = ms; }
+    int CallTimeoutMs() const { return m_callTimeoutMs; }
+    void SetCallTimeoutMs(int ms) { m_callTimeoutMs = ms; }
+    quint32 MaxFrameSize() const { return m_maxFrameSize; }
+    void SetMaxFrameSize(quint32 bytes) { m_maxFrameSize = bytes; }
+
+    // Runs before every connect (sets host and port).
+    std::function<void(TNetConnection *connection)> BeforeConnect;
+
+    bool Connected() const;
+    void SetConnected(bool connected);
+    QString LastError() const { return m_lastError; }
+
+    // Calls `method` with `args` and returns its value. Connects first when closed. When the
+    // connection drops before the answer, it reconnects once and sends the same request id
+    // again, so the server runs the call once. An error answer or a transport failure throws
+    // EServerError.
+    QCborValue AppServer(const QString &method, const QCborArray &args = {});
+
+private:
+    void connectOrThrow();
+    void attach();
+    QCborValue call(const QString &method, const QCborArray &args, const QString &requestId);
+    void closeSocket();
+
+    QString m_serverName;
+    QString m_host;
+    int m_port = 0;
+    bool m_throwException = true;
+    bool m_attachSession = true;
+    int m_connectTimeoutMs = 10000;
+    int m_callTimeoutMs = 120000;
+    quint32 m_maxFrameSize = rpc::kDefaultMaxFrameSize;
+    QString m_lastError;
+    qint64 m_nextId = 0;
+    bool m_attached = false;
+    QTcpSocket *m_socket = nullptr;
+    std::unique_ptr<rpc::FrameDecoder> m_decoder;
+};
+
+} // namespace shell

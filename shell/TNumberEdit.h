@@ -1,0 +1,41 @@
+#pragma once
+// Number edit: right-aligned, shows "#,##0.00" in the user's locale ("1.234,56" in pt_BR)
+// while it has no focus and the plain number ("1234,56") while it is edited. An empty text
+// reads 0. OnKeyPress sees every typed character first and may change it or refuse it (set it
+// to a null QChar), as the dialogs do with MaxNumber.
+
+#include "platform/TFocusContainer.h"
+
+#include <QLineEdit>
+#include <functional>
+#include <optional>
+
+namespace shell {
+
+class TNumberEdit : public QLineEdit, public platform::TFocusContainer
+{
+    Q_OBJECT
+public:
+    explicit TNumberEdit(QWidget *parent = nullptr);
+
+    double GetNumber() const;
+    void SetNumber(double value);
+    int Decimals() const { return m_decimals; }
+    void SetDecimals(int decimals);
+
+    std::function<void(QObject *sender, QChar &key)> OnKeyPress;
+    platform::TNotifyEvent OnChange;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    std::optional<double> parsed() const;
+    QString format(double value, bool editing) const;
+
+    int m_decimals = 2;
+};
+
+} // namespace shell

@@ -1,0 +1,126 @@
+#include "Utils.h"
+
+#include "platform/TDBGrid.h"
+
+#include <QLocale>
+#include <QWidget>
+
+namespace shell {
+
+bool EmptyString(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+QString Ajusta(const QString &code, int width)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    return trimmed.rightJustified(width, QLatin1Char('0'));
+}
+
+namespace {
+
+// Adds one unit to the last digit of a digit string, carrying to the left ("199" -> "200",
+// "99" -> "100").
+QString incrementDigits(QString digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != QLatin1Char('9')) {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = QLatin1Char('0');
+    }
+    return QLatin1Char('1') + digits;
+}
+
+} // namespace
+
+double RoundDec(double value, int decimals)
+{
+    if (!qIsFinite(value))
+        return value;
+    decimals = qMax(0, decimals);
+    // Shortest text that reads back as the same double: the decimal value the operator means.
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString intPart = point < 0 ? text : text.left(point);
+    const QString fracPart = point < 0 ? QString() : text.mid(point + 1);
+    if (fracPart.size() <= decimals)
+        return value == 0 ? 0.0 : value;
+
+    QString digits = intPart + fracPart.left(decimals);
+    if (fracPart[decimals] >= QLatin1Char('5'))
+        digits = incrementDigits(digits);
+    const qsizetype intLength = digits.size() - decimals;
+    QString rounded = digits.left(intLength);
+    if (decimals > 0)
+        rounded += QLatin1Char('.') + digits.mid(intLength);
+    const double result = rounded.toDouble();
+    if (result == 0)
+        return 0.0;
+    return negative ? -result : result;
+}
+
+bool MaxNumber(const QString &text, int intDigits, int decimals, QChar key, int selStart,
+               int selLength)
+{
+    if (key.isNull() || key.category() == QChar::Other_Control)
+        return true;
+    const QLocale locale;
+    const QString decimalPoint = locale.decimalPoint();
+    const bool isPoint = QString(key) == decimalPoint;
+    if (!key.isDigit() && !isPoint)
+        return false;
+    if (isPoint && decimals <= 0)
+        return false;
+
+    selStart = qBound(0, selStart, int(text.size()));
+    selLength = qBound(0, selLength, int(text.size()) - selStart);
+    QString result = text.left(selStart) + key + text.mid(selStart + selLength);
+    result.remove(locale.groupSeparator());
+
+    const QStringList parts = result.split(decimalPoint);
+    if (parts.size() > 2)
+        return false;
+    for (const QString &part : parts) {
+        for (QChar c : part) {
+            if (!c.isDigit())
+                return false;
+        }
+    }
+    if (parts[0].size() > intDigits)
+        return false;
+    return parts.size() == 1 || parts[1].size() <= decimals;
+}
+
+QString PictPess(const QString &personType)
+{
+    const QString type = personType.trimmed().toUpper();
+    if (type == QLatin1String("F"))
+        return QStringLiteral("999.999.999-99;0; ");
+    if (type == QLatin1String("J"))
+        return QStringLiteral("99.999.999/9999-99;0; ");
+    return {};
+}
+
+int IndiceCol(platform::TDBGrid *grid, const QString &fieldName)
+{
+    return grid ? grid->ColumnOfField(fieldName) : -1;
+}
+
+void SetChildEnabled(QWidget *container, bool enabled)
+{
+    if (!container)
+        return;
+    const auto children = container->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->setEnabled(enabled);
+}
+
+} // namespace shell

@@ -1,0 +1,370 @@
+// The lookup queries of the screen and of the list filter, run on a real SQLite database that
+// compserver creates, through the shell's read-only lookup connection.
+
+#include "ServerProcess.h"
+#include "data/CompQueries.h"
+#include "platform/TField.h"
+#include "shell/DBGeral.h"
+#include "shell/Session.h"
+#include "shell/TADOIBQuery.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+using namespace fcm52000;
+using shell::TADOIBQuery;
+
+namespace {
+
+using Creator = std::function<TADOIBQuery *(QObject *)>;
+
+const std::map<QString, Creator> &creators()
+{
+    static const std::map<QString, Creator> all = {
+        {"qryEmpresa", data::CreateQryEmpresa},
+        {"qryFornecedor", data::CreateQryFornecedor},
+        {"qryContCorr", data::CreateQryContCorr},
+        {"qryTipoBaixaPag", data::CreateQryTipoBaixaPag},
+        {"qryTipoBaixaRec", data::CreateQryTipoBaixaRec},
+        {"qryTpAjusPag", data::CreateQryTpAjusPag},
+        {"qryTpAjusRec", data::CreateQryTpAjusRec},
+        {"qryOperadorFiltro", data::CreateQryOperadorFiltro},
+        {"qryFornecedorFiltro", data::CreateQryFornecedorFiltro},
+    };
+    return all;
+}
+
+const QStringList kScreenQueries = {"qryEmpresa", "qryFornecedor", "qryContCorr",
+                                    "qryTipoBaixaPag", "qryTipoBaixaRec", "qryTpAjusPag",
+                                    "qryTpAjusRec"};
+
+// Reference rows around the queries' conditions: eligible and ineligible types, accounts of
+// two companies, a supplier without a registration number.
+const char *const kFixture[] = {
+    "INSERT INTO EMPRESA VALUES ('02', 'Empresa Dois'), ('01', 'Empresa Um'),"
+    " ('03', 'Empresa Três')",
+    "INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('BRUNO', 'Bruno'), ('ANA', 'Ana')",
+    "INSERT INTO FORNECEDOR (CDFORNECED, IDTPIJURFORN, NRINSJURFORN, NMFANTFORN, NMRAZSOCFORN)"
+    " VALUES ('F1', 'J', '12345678000195', 'Beta', 'Beta Comércio Ltda'),"
+    " ('F2', 'F', '12345678901', 'Alfa', 'Alfa Silva'),"
+    " ('F3', 'J', '', 'Gama', 'Gama Serviços SA')",
+    "INSERT INTO BANCO VALUES ('001', 'Banco Um', '999999-9;0; ', '9999-a;0; '),"
+    " ('002', 'Banco Dois', '99999-9', '9999')",
+    "INSERT INTO CONTCORR VALUES ('002', '01', '002', '5678', '7654321', 'Aplicação', '1.1.02'),"
+    " ('001', '01', '001', '1234X', '1234567', 'Movimento', '1.1.01'),"
+    " ('003', '02', '001', '1111', '1111111', 'Outra empresa', '1.1.03')",
+    "INSERT INTO TIPOBAIXAPAG VALUES ('03', 'Compensação parcial', 'P'),"
+    " ('01', 'Compensação entre contas', 'P'), ('02', 'Dinheiro', 'N')",
+    "INSERT INTO TIPOBAIXAREC VALUES ('04', 'Compensação especial', 'P'),"
+    " ('01', 'Compensação', 'P'), ('02', 'Cheque', 'X')",
+    "INSERT INTO TIPOAJPAGAR VALUES ('0004', 'Abatimento', 'D', 'N'),"
+    " ('0001', 'Desconto', 'D', 'N'), ('0002', 'Juros', 'J', 'N'),"
+    " ('0003', 'Desconto especial', 'D', 'S')",
+    "INSERT INTO TIPOAJRECEBER VALUES ('0004', 'Abatimento', 'D', 'N'),"
+    " ('0001', 'Desconto', 'D', 'N'), ('0002', 'Multa', 'M', 'N'),"
+    " ('0003', 'Desconto especial', 'D', 'S')",
+};
+
+QStringList column(TADOIBQuery *query, const QString &field)
+{
+    QStringList values;
+    for (query->First(); !query->Eof(); query->Next())
+        values += query->FieldByName(field)->AsString();
+    return values;
+}
+
+void setParams(TADOIBQuery *query, const QVariantMap &params)
+{
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        if (it.value().isValid())
+            query->ParamByName(it.key())->SetValue(it.value());
+        else
+            query->ParamByName(it.key())->Clear();
+    }
+}
+
+int occurrences(const QStringList &lines, const QString &what)
+{
+    return int(lines.join(QLatin1Char('\n')).count(what));
+}
+
+} // namespace
+
+class tst_CompQueries : public QObject
+{
+    Q_OBJECT
+
+private:
+    TADOIBQuery *open(const QString &name, const QVariantMap &params)
+    {
+        TADOIBQuery *query = creators().at(name)(m_owner.get());
+        query->Close();
+        setParams(query, params);
+        query->Open();
+        return query;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QObject> m_owner;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString path = m_dir.filePath(QStringLiteral("lookups.db"));
+        QString output;
+        QCOMPARE(testutil::runCompserver({"init-db", "--db", path}, &output), 0);
+
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("fixture"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery insert(db);
+            for (const char *statement : kFixture)
+                QVERIFY2(insert.exec(QString::fromUtf8(statement)),
+                         qPrintable(insert.lastError().text()));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+
+        shell::Session session;
+        session.databaseDriver = QStringLiteral("QSQLITE");
+        session.databaseName = path;
+        shell::SetSession(session);
+        shell::dtmDBGeral().Close();
+    }
+
+    void cleanupTestCase()
+    {
+        shell::dtmDBGeral().Close();
+    }
+
+    void init()
+    {
+        m_owner = std::make_unique<QObject>();
+    }
+
+    void cleanup()
+    {
+        m_owner.reset();
+    }
+
+    void lookups_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QVariantMap>("params");
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("companies: pick list") << "qryEmpresa" << QVariantMap{{"CDEMPRESA", ""}}
+                                              << "CDEMPRESA"
+                                              << QStringList{"01", "02", "03"};
+        QTest::newRow("companies: typed") << "qryEmpresa" << QVariantMap{{"CDEMPRESA", "02"}}
+                                          << "CDEMPRESA" << QStringList{"02"};
+        QTest::newRow("companies: unknown") << "qryEmpresa"
+                                            << QVariantMap{{"CDEMPRESA", "99"}}
+                                            << "CDEMPRESA" << QStringList{};
+
+        QTest::newRow("suppliers: pick list by company name")
+            << "qryFornecedor" << QVariantMap{{"NRINSJURFORN", ""}} << "CDFORNECED"
+            << QStringList{"F2", "F1", "F3"};
+        QTest::newRow("suppliers: typed number")
+            << "qryFornecedor" << QVariantMap{{"NRINSJURFORN", "12345678000195"}}
+            << "CDFORNECED" << QStringList{"F1"};
+        QTest::newRow("suppliers: unknown number")
+            << "qryFornecedor" << QVariantMap{{"NRINSJURFORN", "11111111111"}} << "CDFORNECED"
+            << QStringList{};
+
+        QTest::newRow("accounts: pick list of the company")
+            << "qryContCorr" << QVariantMap{{"P_CDREDUCONT", QVariant()}, {"P_CDEMPRESA", "01"}}
+            << "CDREDUCONT" << QStringList{"001", "002"};
+        QTest::newRow("accounts: typed")
+            << "qryContCorr" << QVariantMap{{"P_CDREDUCONT", "002"}, {"P_CDEMPRESA", "01"}}
+            << "CDREDUCONT" << QStringList{"002"};
+        QTest::newRow("accounts: another company's account")
+            << "qryContCorr" << QVariantMap{{"P_CDREDUCONT", "003"}, {"P_CDEMPRESA", "01"}}
+            << "CDREDUCONT" << QStringList{};
+        QTest::newRow("accounts: empty company matches nothing")
+            << "qryContCorr" << QVariantMap{{"P_CDREDUCONT", QVariant()}, {"P_CDEMPRESA", ""}}
+            << "CDREDUCONT" << QStringList{};
+
+        struct Types
+        {
+            const char *query;
+            const char *param;
+            QStringList eligible;
+            QStringList ineligible;
+        };
+        const Types types[] = {
+            {"qryTipoBaixaPag", "CDTPBAIXAPAG", {"01", "03"}, {"02"}},
+            {"qryTipoBaixaRec", "CDTPBAIXAREC", {"01", "04"}, {"02"}},
+            {"qryTpAjusPag", "CDAJUCTPAG", {"0001", "0004"}, {"0002", "0003"}},
+            {"qryTpAjusRec", "CDAJUCTREC", {"0001", "0004"}, {"0002", "0003"}},
+        };
+        for (const Types &t : types) {
+            const QString param = QString::fromUtf8(t.param);
+            QTest::addRow("%s: pick list of eligible types", t.query)
+                << t.query << QVariantMap{{param, QString()}} << param << t.eligible;
+            QTest::addRow("%s: typed", t.query)
+                << t.query << QVariantMap{{param, t.eligible.last()}} << param
+                << QStringList{t.eligible.last()};
+            for (const QString &code : t.ineligible) {
+                QTest::addRow("%s: ineligible %s", t.query, qPrintable(code))
+                    << t.query << QVariantMap{{param, code}} << param << QStringList{};
+            }
+        }
+
+        QTest::newRow("filter operators") << "qryOperadorFiltro" << QVariantMap{}
+                                          << "CDOPERADOR" << QStringList{"ANA", "BRUNO"};
+        QTest::newRow("filter suppliers by registration number")
+            << "qryFornecedorFiltro" << QVariantMap{} << "CDFORNECED"
+            << QStringList{"F3", "F1", "F2"};
+    }
+
+    void lookups()
+    {
+        QFETCH(QString, query);
+        QFETCH(QVariantMap, params);
+        QFETCH(QString, keyField);
+        QFETCH(QStringList, expected);
+
+        TADOIBQuery *lookup = open(query, params);
+        QCOMPARE(lookup->IsEmpty(), expected.isEmpty());
+        QCOMPARE(column(lookup, keyField), expected);
+    }
+
+    // A validated code supplies the columns the screen copies into the compensation.
+    void typedAccountSuppliesItsBankPatterns()
+    {
+        TADOIBQuery *query = open(QStringLiteral("qryContCorr"),
+                                  {{"P_CDREDUCONT", "002"}, {"P_CDEMPRESA", "01"}});
+        QCOMPARE(query->FieldByName("CDBANCO")->AsString(), QStringLiteral("002"));
+        QCOMPARE(query->FieldByName("CDAGENCIA")->AsString(), QStringLiteral("5678"));
+        QCOMPARE(query->FieldByName("CDCONTCORR")->AsString(), QStringLiteral("7654321"));
+        QCOMPARE(query->FieldByName("DSCONTCORR")->AsString(), QStringLiteral("Aplicação"));
+        QCOMPARE(query->FieldByName("CDPICTCONT")->AsString(), QStringLiteral("99999-9"));
+        QCOMPARE(query->FieldByName("CDPICTAGEN")->AsString(), QStringLiteral("9999"));
+        QCOMPARE(query->FieldByName("CDAGENCIA")->EditMask(), QStringLiteral("9999-a;0; "));
+        QCOMPARE(query->FieldByName("CDCONTCORR")->DisplayWidth(), 15);
+        QVERIFY(!query->FieldByName("CDCONTCTBL")->Visible());
+    }
+
+    void supplierRegistrationThroughTheMask_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("expected");
+        for (const char *query : {"qryFornecedor", "qryFornecedorFiltro"}) {
+            QTest::addRow("%s: CNPJ", query) << query << "F1" << "12.345.678/0001-95";
+            QTest::addRow("%s: CPF", query) << query << "F2" << "123.456.789-01";
+            QTest::addRow("%s: empty number", query) << query << "F3" << "  .   .   /    -  ";
+        }
+    }
+
+    void supplierRegistrationThroughTheMask()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, supplier);
+        QFETCH(QString, expected);
+        QVariantMap params;
+        if (query == QLatin1String("qryFornecedor"))
+            params.insert(QStringLiteral("NRINSJURFORN"), QString());
+        TADOIBQuery *lookup = open(query, params);
+        QVERIFY(lookup->Locate(QStringLiteral("CDFORNECED"), supplier));
+        QCOMPARE(lookup->FieldByName("NRINSJURFORN")->DisplayText(), expected);
+    }
+
+    void resultFields_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("qryFornecedor")
+            << "qryFornecedor"
+            << QStringList{"IDTPIJURFORN", "NRINSJURFORN", "NMRAZSOCFORN", "NMFANTFORN",
+                           "CDFORNECED"}
+            << QStringList{"NRINSJURFORN", "NMRAZSOCFORN", "NMFANTFORN"};
+        QTest::newRow("qryContCorr")
+            << "qryContCorr"
+            << QStringList{"CDREDUCONT", "CDBANCO", "CDAGENCIA", "CDCONTCORR", "DSCONTCORR",
+                           "CDCONTCTBL", "CDPICTCONT", "CDPICTAGEN"}
+            << QStringList{"CDREDUCONT", "CDBANCO", "CDAGENCIA", "CDCONTCORR", "DSCONTCORR"};
+        QTest::newRow("qryFornecedorFiltro")
+            << "qryFornecedorFiltro"
+            << QStringList{"CDFORNECED", "NRINSJURFORN", "NMRAZSOCFORN", "NMFANTFORN",
+                           "IDTPIJURFORN"}
+            << QStringList{"NRINSJURFORN", "NMRAZSOCFORN", "NMFANTFORN"};
+        QTest::newRow("qryOperadorFiltro") << "qryOperadorFiltro"
+                                           << QStringList{"CDOPERADOR", "NMOPERADOR"}
+                                           << QStringList{"CDOPERADOR", "NMOPERADOR"};
+    }
+
+    void resultFields()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, shown);
+        TADOIBQuery *lookup = creators().at(query)(m_owner.get());
+        QStringList names;
+        QStringList visible;
+        for (int i = 0; i < lookup->FieldCount(); ++i) {
+            names += lookup->Fields(i)->FieldName();
+            if (lookup->Fields(i)->Visible())
+                visible += lookup->Fields(i)->FieldName();
+        }
+        QCOMPARE(names, fields);
+        QCOMPARE(visible, shown);
+    }
+
+    // The dialects differ only in how the optional condition is written.
+    void dialectsDifferOnlyInTheOptionalCondition_data()
+    {
+        QTest::addColumn<QString>("query");
+        for (const QString &name : kScreenQueries)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void dialectsDifferOnlyInTheOptionalCondition()
+    {
+        QFETCH(QString, query);
+        TADOIBQuery *lookup = creators().at(query)(m_owner.get());
+        QStringList asMssql = lookup->SQL_ORACLE;
+        asMssql.replaceInStrings(QStringLiteral("NVL("), QStringLiteral("ISNULL("));
+        QCOMPARE(lookup->SQL_MSSQL, asMssql);
+
+        const int optional = occurrences(lookup->SQL_ORACLE, QStringLiteral("NVL("));
+        QCOMPARE(optional, 1);
+        QCOMPARE(occurrences(lookup->SQL_IB, QStringLiteral("NVLSTR(")), optional);
+        QCOMPARE(occurrences(lookup->SQL_IB, QStringLiteral("PARAM(:")), optional);
+        QCOMPARE(lookup->SQL_IB.first(), lookup->SQL_ORACLE.first());
+        QCOMPARE(lookup->SQL_IB.last(), lookup->SQL_ORACLE.last());
+    }
+
+    void contCorrPlainTextIsTheInterBaseText()
+    {
+        TADOIBQuery *query = data::CreateQryContCorr(m_owner.get());
+        QCOMPARE(query->SQL, query->SQL_IB);
+        QCOMPARE(query->SQL_IB.size(), 8);
+    }
+
+    void filterQueriesRunOneStatementEverywhere()
+    {
+        for (const auto &create : {data::CreateQryOperadorFiltro,
+                                   data::CreateQryFornecedorFiltro}) {
+            TADOIBQuery *query = create(m_owner.get());
+            QVERIFY(!query->SQL.isEmpty());
+            QCOMPARE(query->SQL_ORACLE, query->SQL);
+            QCOMPARE(query->SQL_MSSQL, query->SQL);
+            QCOMPARE(query->SQL_IB, query->SQL);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CompQueries)
+#include "tst_compqueries.moc"

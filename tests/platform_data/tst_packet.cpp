@@ -1,0 +1,237 @@
+// Data packets: the record set's content travelling as CBOR and back, and packets that must
+// be refused without touching the record set.
+
+#include "platform/TClientDataSet.h"
+#include "rpc/Packet.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QTest>
+
+using namespace platform;
+using rpc::FieldKind;
+
+namespace {
+
+const QList<rpc::FieldDef> kFields{{"CDEMPRESA", FieldKind::String, 2},
+                                   {"NMRAZSOCCLIE", FieldKind::String, 50},
+                                   {"VRFINALBREC", FieldKind::Float, 0},
+                                   {"DTVENBOLREC", FieldKind::DateTime, 0}};
+
+void defineFields(TClientDataSet &cds)
+{
+    cds.AddStringField(QStringLiteral("CDEMPRESA"), 2);
+    cds.AddStringField(QStringLiteral("NMRAZSOCCLIE"), 50);
+    cds.AddFloatField(QStringLiteral("VRFINALBREC"));
+    cds.AddDateTimeField(QStringLiteral("DTVENBOLREC"));
+}
+
+QList<QList<QVariant>> sampleRows()
+{
+    const double dec18 = rpc::daysFromDate(QDate(2026, 12, 18), QTime(14, 30));
+    return {{"01", "Ação & Cia — São João", 1234.56, dec18},
+            {"02", QVariant(), QVariant(), QVariant()},
+            {"03", "", -0.01, 0.0},
+            {"04", "Ünïcødé ç 日本", 1e15, rpc::daysFromDate(QDate(1850, 1, 1))}};
+}
+
+QCborValue plainPacket(const QCborArray &fields, const QCborArray &rows)
+{
+    QCborMap map;
+    map.insert(QStringLiteral("rows"), rows); // rows first on purpose: order is free
+    map.insert(QStringLiteral("fields"), fields);
+    return map;
+}
+
+QCborMap fieldDef(const QString &name, const QString &type, int size = 0)
+{
+    return QCborMap{{QStringLiteral("name"), name}, {QStringLiteral("type"), type},
+                    {QStringLiteral("size"), size}};
+}
+
+QList<QList<QVariant>> rowsOf(TClientDataSet &cds)
+{
+    QList<QList<QVariant>> rows;
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        QList<QVariant> row;
+        for (int f = 0; f < cds.FieldCount(); ++f)
+            row.append(cds.Fields(f)->AsVariant());
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+class tst_Packet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void recordSetRoundTripKeepsNullsDatesAndAccents();
+    void packetRoundTrip();
+    void emptySetGivesPacketWithoutRows();
+    void plainMapsLooseNumbersAndExtraColumnsAreAccepted();
+    void fieldsComeFromThePacketWhenNoneAreDefined();
+    void badPacketIsRefusedAndContentKept_data();
+    void badPacketIsRefusedAndContentKept();
+};
+
+void tst_Packet::recordSetRoundTripKeepsNullsDatesAndAccents()
+{
+    TClientDataSet source(QStringLiteral("cdsBoletosMarcados"));
+    defineFields(source);
+    source.CreateDataSet();
+    for (const auto &row : sampleRows()) {
+        source.Append();
+        for (int f = 0; f < row.size(); ++f)
+            source.Fields(f)->SetAsVariant(row.at(f));
+        source.Post();
+    }
+
+    TClientDataSet target(QStringLiteral("cdsCopia"));
+    defineFields(target);
+    target.SetData(source.Data());
+    QCOMPARE(rowsOf(target), rowsOf(source));
+    target.First();
+    target.Next();
+    QVERIFY(target.FieldByName(QStringLiteral("NMRAZSOCCLIE"))->IsNull());
+    QVERIFY(target.FieldByName(QStringLiteral("DTVENBOLREC"))->IsNull());
+}
+
+void tst_Packet::packetRoundTrip()
+{
+    const rpc::Packet packet{kFields, sampleRows()};
+    QString error;
+    const auto decoded = rpc::decodePacket(rpc::encodePacket(packet), &error);
+    QVERIFY2(decoded, qPrintable(error));
+    QCOMPARE(decoded->rows, packet.rows);
+    QCOMPARE(decoded->fields.size(), kFields.size());
+    for (int i = 0; i < kFields.size(); ++i) {
+        QCOMPARE(decoded->fields.at(i).name, kFields.at(i).name);
+        QCOMPARE(decoded->fields.at(i).kind, kFields.at(i).kind);
+        QCOMPARE(decoded->fields.at(i).size, kFields.at(i).size);
+    }
+    QCOMPARE(decoded->indexOf(QStringLiteral("vrfinalbrec")), 2);
+
+    // Through a message value and back.
+    const auto bytes = rpc::packetBytes(rpc::packetValue(rpc::encodePacket(packet)));
+    QVERIFY(bytes);
+    QCOMPARE(rpc::decodePacket(*bytes)->rows, packet.rows);
+}
+
+void tst_Packet::emptySetGivesPacketWithoutRows()
+{
+    TClientDataSet empty(QStringLiteral("cdsLancMarcados"));
+    defineFields(empty);
+    empty.CreateDataSet();
+    const auto decoded = rpc::decodePacket(rpc::packetBytes(empty.Data()).value());
+    QVERIFY(decoded);
+    QCOMPARE(decoded->fields.size(), 4);
+    QVERIFY(decoded->rows.isEmpty());
+
+    TClientDataSet loaded;
+    defineFields(loaded);
+    int opened = 0;
+    loaded.AfterOpen = [&](TClientDataSet *) { ++opened; };
+    loaded.SetData(empty.Data());
+    QVERIFY(loaded.Active());
+    QVERIFY(loaded.IsEmpty());
+    QCOMPARE(opened, 1);
+}
+
+void tst_Packet::plainMapsLooseNumbersAndExtraColumnsAreAccepted()
+{
+    const QCborArray fields{fieldDef("EXTRA", "string", 3), fieldDef("DTVENBOLREC", "float"),
+                            fieldDef("vrfinalbrec", "datetime"), fieldDef("CDEMPRESA", "string"),
+                            fieldDef("NMRAZSOCCLIE", "string")};
+    const QCborArray rows = QCborArray()
+                            << QCborArray{"x", 46000, 12, "01", QCborValue(QCborSimpleType::Null)};
+    TClientDataSet cds;
+    defineFields(cds);
+    cds.SetData(plainPacket(fields, rows));
+    QCOMPARE(cds.RecordCount(), 1);
+    QCOMPARE(cds.FieldByName(QStringLiteral("VRFINALBREC"))->AsFloat(), 12.0);
+    QCOMPARE(cds.FieldByName(QStringLiteral("DTVENBOLREC"))->AsDateTime(), 46000.0);
+    QCOMPARE(cds.FieldByName(QStringLiteral("CDEMPRESA"))->AsString(), QStringLiteral("01"));
+    QCOMPARE(cds.FieldCount(), 4);
+}
+
+void tst_Packet::fieldsComeFromThePacketWhenNoneAreDefined()
+{
+    TClientDataSet cds(QStringLiteral("cdsAjBolPag"));
+    cds.SetData(rpc::packetValue(rpc::encodePacket({kFields, sampleRows()})));
+    QCOMPARE(cds.FieldCount(), kFields.size());
+    QCOMPARE(cds.Fields(1)->Size(), 50);
+    QCOMPARE(cds.Fields(3)->DataType(), TFieldType::ftDateTime);
+    QCOMPARE(rowsOf(cds), sampleRows());
+
+    // A packet of another shape brings its own fields.
+    cds.SetData(rpc::packetValue(rpc::encodePacket(
+        {{{"CDAJUCTPAG", FieldKind::String, 4}}, {{"0001"}}})));
+    QCOMPARE(cds.FieldCount(), 1);
+    QCOMPARE(cds.Fields(0)->AsString(), QStringLiteral("0001"));
+}
+
+void tst_Packet::badPacketIsRefusedAndContentKept_data()
+{
+    QTest::addColumn<QCborValue>("packet");
+    QTest::addColumn<QString>("message");
+
+    const QCborArray good{fieldDef("CDEMPRESA", "string", 2), fieldDef("NMRAZSOCCLIE", "string"),
+                          fieldDef("VRFINALBREC", "float"), fieldDef("DTVENBOLREC", "datetime")};
+    QCborArray missing = good;
+    missing.removeAt(0);
+    QTest::newRow("missing field") << plainPacket(missing, {})
+                                   << "Pacote de dados sem o campo CDEMPRESA.";
+    QCborArray wrongType = good;
+    wrongType[2] = fieldDef("VRFINALBREC", "string");
+    QTest::newRow("wrong field type")
+        << plainPacket(wrongType, {})
+        << "O campo VRFINALBREC do pacote de dados é do tipo string, incompatível com o "
+           "conjunto de dados cdsBoletosRec.";
+    QCborArray unknownType = good;
+    unknownType[3] = fieldDef("DTVENBOLREC", "blob");
+    QTest::newRow("unknown field type")
+        << plainPacket(unknownType, {})
+        << "Pacote de dados inválido: tipo \"blob\" do campo DTVENBOLREC desconhecido.";
+    QTest::newRow("short row") << plainPacket(good, QCborArray() << QCborArray{"01", "x", 1.0})
+                               << "Pacote de dados inválido: a linha 1 não tem 4 valores.";
+    QTest::newRow("text in a float field")
+        << plainPacket(good, {QCborArray{"01", "x", 1.0, 2.0}, QCborArray{"02", "y", "1,5", 2.0}})
+        << "Pacote de dados inválido: valor de tipo errado no campo VRFINALBREC da linha 2.";
+    QTest::newRow("number in a string field")
+        << plainPacket(good, QCborArray() << QCborArray{1, "x", 1.0, 2.0})
+        << "Pacote de dados inválido: valor de tipo errado no campo CDEMPRESA da linha 1.";
+    QTest::newRow("not a packet") << QCborValue(42)
+                                  << "Pacote de dados inválido: o valor recebido não é um pacote "
+                                     "de dados.";
+    QTest::newRow("no field list") << QCborValue(QCborMap{{"rows", QCborArray{}}})
+                                   << "Pacote de dados inválido: lista de campos ausente.";
+    QByteArray cut = rpc::encodePacket({kFields, sampleRows()});
+    cut.chop(9);
+    QTest::newRow("truncated bytes") << rpc::packetValue(cut) << "Pacote de dados inválido: ";
+}
+
+void tst_Packet::badPacketIsRefusedAndContentKept()
+{
+    QFETCH(QCborValue, packet);
+    QFETCH(QString, message);
+    TClientDataSet cds(QStringLiteral("cdsBoletosRec"));
+    defineFields(cds);
+    cds.SetData(rpc::packetValue(rpc::encodePacket({kFields, sampleRows()})));
+    cds.Last();
+    QString error;
+    try {
+        cds.SetData(packet);
+    } catch (const EDatabaseError &e) {
+        error = e.Message();
+    }
+    QVERIFY2(error.startsWith(message), qPrintable(error));
+    QCOMPARE(cds.State(), TDataSetState::dsBrowse);
+    QCOMPARE(cds.RecNo(), 4);
+    QCOMPARE(rowsOf(cds), sampleRows());
+}
+
+QTEST_GUILESS_MAIN(tst_Packet)
+#include "tst_packet.moc"

@@ -1,0 +1,191 @@
+// The frame codec and the request/answer messages shared by client and server.
+
+#include "rpc/Frame.h"
+#include "rpc/Message.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QtEndian>
+#include <QtTest>
+
+using rpc::FrameDecoder;
+
+namespace {
+
+QByteArray header(quint32 length)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(length, bytes.data());
+    return bytes;
+}
+
+QByteArray frameOf(const QByteArray &body)
+{
+    return header(quint32(body.size())) + body;
+}
+
+const QCborValue kSample = QCborMap{{QStringLiteral("id"), 7},
+                                    {QStringLiteral("method"), QStringLiteral("Conceição")}};
+
+} // namespace
+
+class tst_Frame : public QObject
+{
+    Q_OBJECT
+private slots:
+    void decodesStream_data();
+    void decodesStream();
+    void staysBrokenAfterError();
+    void requestRoundTrip();
+    void answerRoundTrip_data();
+    void answerRoundTrip();
+    void refusesMalformedRequest_data();
+    void refusesMalformedRequest();
+};
+
+void tst_Frame::decodesStream_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("chunk"); // bytes per feed; 0 = all at once
+    QTest::addColumn<quint32>("maxSize");
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<bool>("error");
+
+    const QByteArray one = rpc::encodeFrame(kSample);
+    const quint32 big = rpc::kDefaultMaxFrameSize;
+    const qsizetype bodySize = one.size() - 4;
+    QTest::newRow("whole frame") << one << 0 << big << 1 << false;
+    QTest::newRow("byte by byte") << one << 1 << big << 1 << false;
+    QTest::newRow("two frames in one read") << one + one << 0 << big << 2 << false;
+    QTest::newRow("two frames split across reads") << one + one << 5 << big << 2 << false;
+    QTest::newRow("partial body waits") << one.left(one.size() - 1) << 0 << big << 0 << false;
+    QTest::newRow("partial header waits") << one.left(3) << 0 << big << 0 << false;
+    QTest::newRow("exactly at the limit") << one << 0 << quint32(bodySize) << 1 << false;
+    QTest::newRow("one byte over the limit") << one << 0 << quint32(bodySize - 1) << 0 << true;
+    QTest::newRow("oversized header refused before the body")
+        << header(big + 1) << 0 << big << 0 << true;
+    QTest::newRow("huge length") << header(0xFFFFFFFFu) + "abc" << 0 << big << 0 << true;
+    QTest::newRow("empty frame") << header(0) << 0 << big << 0 << true;
+    QTest::newRow("garbage body") << frameOf("\xff\xff\xff\xff") << 0 << big << 0 << true;
+    QTest::newRow("truncated CBOR inside frame")
+        << frameOf(kSample.toCbor().chopped(2)) << 0 << big << 0 << true;
+    QTest::newRow("two values in one frame")
+        << frameOf(kSample.toCbor() + kSample.toCbor()) << 0 << big << 0 << true;
+    QTest::newRow("good frame then garbage")
+        << one + frameOf("\x1f") << 0 << big << 1 << true;
+}
+
+void tst_Frame::decodesStream()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(int, chunk);
+    QFETCH(quint32, maxSize);
+    QFETCH(int, messages);
+    QFETCH(bool, error);
+
+    FrameDecoder decoder(maxSize);
+    int decoded = 0;
+    FrameDecoder::Status last = FrameDecoder::Status::NeedMore;
+    const int step = chunk > 0 ? chunk : int(stream.size());
+    for (int offset = 0; offset < stream.size() && last != FrameDecoder::Status::Error;
+         offset += step) {
+        decoder.feed(stream.mid(offset, step));
+        QCborValue message;
+        while ((last = decoder.next(&message)) == FrameDecoder::Status::Message) {
+            QCOMPARE(message, kSample);
+            ++decoded;
+        }
+    }
+    QCOMPARE(decoded, messages);
+    QCOMPARE(last == FrameDecoder::Status::Error, error);
+    QCOMPARE(decoder.errorString().isEmpty(), !error);
+}
+
+void tst_Frame::staysBrokenAfterError()
+{
+    FrameDecoder decoder(16);
+    decoder.feed(header(17));
+    QCOMPARE(decoder.next(nullptr), FrameDecoder::Status::Error);
+    decoder.feed(rpc::encodeFrame(QCborValue(1)));
+    QCOMPARE(decoder.next(nullptr), FrameDecoder::Status::Error);
+}
+
+void tst_Frame::requestRoundTrip()
+{
+    const rpc::Request sent{42, QStringLiteral("GetBoletosPag"),
+                            QCborArray{QStringLiteral("01"), 3.5, QCborValue()},
+                            QStringLiteral("rid-1")};
+    rpc::Request got;
+    QString error;
+    QVERIFY2(rpc::decodeRequest(rpc::encodeRequest(sent), &got, &error),
+             qPrintable(error));
+    QCOMPARE(got.id, sent.id);
+    QCOMPARE(got.method, sent.method);
+    QCOMPARE(got.args, sent.args);
+    QCOMPARE(got.requestId, sent.requestId);
+
+    rpc::Request withoutRid = sent;
+    withoutRid.requestId.clear();
+    QVERIFY(!rpc::encodeRequest(withoutRid).toMap().contains(QStringLiteral("rid")));
+}
+
+void tst_Frame::answerRoundTrip_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QCborValue>("value");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("value") << true << rpc::checkedOk(QCborArray{QStringLiteral("OK"), 12})
+                           << QString() << QString();
+    QTest::newRow("null value") << true << QCborValue(QCborValue::Null) << QString()
+                                << QString();
+    QTest::newRow("error") << false << QCborValue() << QStringLiteral("NO_SESSION")
+                           << QStringLiteral("Sessão expirada.");
+}
+
+void tst_Frame::answerRoundTrip()
+{
+    QFETCH(bool, ok);
+    QFETCH(QCborValue, value);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    rpc::Answer sent{9, ok, value, code, message};
+    rpc::Answer got;
+    QString error;
+    QVERIFY2(rpc::decodeAnswer(rpc::encodeAnswer(sent), &got, &error), qPrintable(error));
+    QCOMPARE(got.id, sent.id);
+    QCOMPARE(got.ok, ok);
+    QCOMPARE(got.value, ok ? value : QCborValue());
+    QCOMPARE(got.code, code);
+    QCOMPARE(got.message, message);
+}
+
+void tst_Frame::refusesMalformedRequest_data()
+{
+    QTest::addColumn<QCborValue>("message");
+    const QString id = QStringLiteral("id"), method = QStringLiteral("method");
+    QTest::newRow("not a map") << QCborValue(QCborArray{1, 2});
+    QTest::newRow("no id") << QCborValue(QCborMap{{method, QStringLiteral("Ping")}});
+    QTest::newRow("text id") << QCborValue(QCborMap{{id, QStringLiteral("1")},
+                                                    {method, QStringLiteral("Ping")}});
+    QTest::newRow("no method") << QCborValue(QCborMap{{id, 1}});
+    QTest::newRow("empty method") << QCborValue(QCborMap{{id, 1}, {method, QString()}});
+    QTest::newRow("args not a list")
+        << QCborValue(QCborMap{{id, 1}, {method, QStringLiteral("Ping")},
+                               {QStringLiteral("args"), QStringLiteral("x")}});
+    QTest::newRow("rid not text")
+        << QCborValue(QCborMap{{id, 1}, {method, QStringLiteral("Ping")},
+                               {QStringLiteral("rid"), 5}});
+}
+
+void tst_Frame::refusesMalformedRequest()
+{
+    QFETCH(QCborValue, message);
+    rpc::Request request;
+    QString error;
+    QVERIFY(!rpc::decodeRequest(message, &request, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_APPLESS_MAIN(tst_Frame)
+#include "tst_frame.moc"

@@ -1,0 +1,268 @@
+// The server link against a real compserver on a temporary SQLite database: login, the
+// session presented by each connection, checked calls, refusals and transport failures.
+
+#include "shell/BusyAnimation.h"
+#include "shell/CheckResultServ.h"
+#include "shell/Errors.h"
+#include "shell/ScriptedUiService.h"
+#include "shell/ServerLogin.h"
+#include "shell/Session.h"
+#include "shell/TNetConnection.h"
+
+#include "ServerProcess.h"
+
+#include "Database.h"
+#include "PasswordHash.h"
+#include "RandomBytes.h"
+#include "RequestStore.h"
+
+#include <QApplication>
+#include <QCborMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QtTest>
+
+using namespace shell;
+
+namespace {
+
+const QString kOperator = QStringLiteral("ANA");
+const QString kOperatorName = QStringLiteral("Ana Conceição");
+
+// The shell tables and one operator with this run's password.
+bool prepareDatabase(const QString &path, const QString &password, QString *error)
+{
+    const QString name = QStringLiteral("link-fixture");
+    bool done = false;
+    {
+        QSqlDatabase db = server::openDatabase(name, path, server::OpenMode::Create, error);
+        QSqlQuery query(db);
+        done = db.isValid() && server::createRpcSchema(db, error)
+            && query.exec(QStringLiteral("CREATE TABLE OPERADOR (CDOPERADOR VARCHAR(12) PRIMARY "
+                                         "KEY, NMOPERADOR VARCHAR(40), DSSENHA VARCHAR(200))"))
+            && query.prepare(QStringLiteral("INSERT INTO OPERADOR VALUES (?, ?, ?)"));
+        if (done) {
+            query.addBindValue(kOperator);
+            query.addBindValue(kOperatorName);
+            query.addBindValue(server::hashPassword(password));
+            done = query.exec();
+        }
+        if (!done && error->isEmpty())
+            *error = query.lastError().text();
+    }
+    server::closeDatabase(name);
+    return done;
+}
+
+} // namespace
+
+class TestServerLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void wrongPasswordGivesTheServerText();
+    void loginFillsTheSession();
+    void connectionPresentsTheSession();
+    void failedCallRaisesThroughCheckResultServWithBusyHidden();
+    void callWithoutSessionIsRefused();
+    void invalidTokenIsRememberedWhenNotThrowing();
+    void unreachableServerFailsClearly();
+    void oversizedAnswerIsRefused();
+    void droppedCallIsRetriedOnceThenReported();
+
+private:
+    void configure(TNetConnection &connection);
+
+    testutil::ServerProcess m_server{{testutil::ServerProcess::Database::Prepared, 1, {}}};
+    QString m_password;
+    ScriptedUiService m_ui;
+};
+
+void TestServerLink::initTestCase()
+{
+    m_password = QString::fromLatin1(server::randomBytes(12).toBase64());
+    QString error;
+    QVERIFY2(prepareDatabase(m_server.databasePath(), m_password, &error), qPrintable(error));
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    QCOMPARE(ServerLogin(QStringLiteral("127.0.0.1"), m_server.port(), kOperator, m_password),
+             QString());
+}
+
+void TestServerLink::init()
+{
+    m_ui = ScriptedUiService();
+    SetUi(&m_ui);
+}
+
+void TestServerLink::cleanup()
+{
+    SetUi(nullptr);
+}
+
+void TestServerLink::configure(TNetConnection &connection)
+{
+    connection.SetServerName(QStringLiteral("FCM52000.rdmCompContPag"));
+    connection.BeforeConnect = [](TNetConnection *c) {
+        c->SetHost(WebURL());
+        c->SetPort(WebPort());
+    };
+}
+
+void TestServerLink::wrongPasswordGivesTheServerText()
+{
+    const Session before = CurrentSession();
+    QCOMPARE(ServerLogin(QStringLiteral("127.0.0.1"), m_server.port(), kOperator,
+                         m_password + QLatin1Char('x')),
+             QStringLiteral("Operador ou senha inválidos."));
+    QCOMPARE(CurrentSession().token, before.token);
+}
+
+void TestServerLink::loginFillsTheSession()
+{
+    QCOMPARE(ServerLogin(QStringLiteral("127.0.0.1"), m_server.port(), kOperator, m_password),
+             QString());
+    QCOMPARE(Operador(), kOperator);
+    QCOMPARE(NomeOperador(), kOperatorName);
+    QCOMPARE(WebURL(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(WebPort(), int(m_server.port()));
+    QVERIFY(CurrentSession().token.size() >= 32);
+}
+
+void TestServerLink::connectionPresentsTheSession()
+{
+    TNetConnection connection;
+    configure(connection);
+    connection.SetThrowException(false);
+    connection.SetConnected(true);
+    QVERIFY2(connection.Connected(), qPrintable(connection.LastError()));
+    QCOMPARE(connection.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));
+
+    const QCborValue data = CheckResultServ(
+        connection.AppServer(QStringLiteral("Attach"), {CurrentSession().token}), true, 0);
+    QCOMPARE(data.toMap().value(QStringLiteral("operator")).toString(), kOperator);
+    connection.SetConnected(false);
+    QVERIFY(!connection.Connected());
+    // A call on a closed connection connects again.
+    QCOMPARE(connection.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));
+    QVERIFY(m_ui.calls.isEmpty());
+}
+
+void TestServerLink::failedCallRaisesThroughCheckResultServWithBusyHidden()
+{
+    TNetConnection connection;
+    configure(connection);
+    QWidget mainForm;
+    mainForm.show();
+    bool loaded = false;
+    RunGuarded([&] {
+        const BusyGuard busy(&mainForm);
+        const QCborValue data = CheckResultServ(
+            connection.AppServer(QStringLiteral("Attach"), {QStringLiteral("sessão-falsa")}),
+            true, 0);
+        loaded = true;
+    });
+    QVERIFY(!loaded);
+    QCOMPARE(m_ui.Count(ScriptedUiService::kError), 1);
+    QVERIFY(!BusyAnimationVisible());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestServerLink::callWithoutSessionIsRefused()
+{
+    TNetConnection connection;
+    configure(connection);
+    connection.SetAttachSession(false);
+    try {
+        connection.AppServer(QStringLiteral("GetCompensacao"), {QStringLiteral("01")});
+        QFAIL("a call without session was served");
+    } catch (const EServerError &e) {
+        QVERIFY2(e.Message().contains(QStringLiteral("GetCompensacao")), qPrintable(e.Message()));
+    }
+    // The refusal leaves the connection usable.
+    QCOMPARE(connection.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));
+}
+
+void TestServerLink::invalidTokenIsRememberedWhenNotThrowing()
+{
+    const Session saved = CurrentSession();
+    Session forged = saved;
+    forged.token = QStringLiteral("00").repeated(32);
+    SetSession(forged);
+    TNetConnection connection;
+    configure(connection);
+    connection.SetThrowException(false);
+    connection.SetConnected(true);
+    SetSession(saved);
+    QVERIFY(!connection.Connected());
+    QVERIFY2(connection.LastError().startsWith(QStringLiteral("Sessão recusada")),
+             qPrintable(connection.LastError()));
+    // The next call connects again, now with the valid session.
+    QCOMPARE(connection.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));
+}
+
+void TestServerLink::unreachableServerFailsClearly()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    TNetConnection connection;
+    connection.SetHost(QStringLiteral("127.0.0.1"));
+    connection.SetPort(port);
+    connection.SetThrowException(false);
+    connection.SetConnected(true);
+    QVERIFY(!connection.Connected());
+    QVERIFY(connection.LastError().startsWith(QStringLiteral("Falha na comunicação")));
+    QVERIFY_THROWS_EXCEPTION(EServerError, connection.AppServer(QStringLiteral("Ping")));
+    connection.SetThrowException(true);
+    QVERIFY_THROWS_EXCEPTION(EServerError, connection.SetConnected(true));
+}
+
+void TestServerLink::oversizedAnswerIsRefused()
+{
+    TNetConnection connection;
+    configure(connection);
+    connection.SetMaxFrameSize(8);
+    QVERIFY_THROWS_EXCEPTION(EServerError, connection.SetConnected(true));
+    QVERIFY(!connection.Connected());
+    connection.SetMaxFrameSize(rpc::kDefaultMaxFrameSize);
+    QCOMPARE(connection.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));
+}
+
+void TestServerLink::droppedCallIsRetriedOnceThenReported()
+{
+    // A server that closes every connection sending a frame above 512 bytes.
+    testutil::ServerProcess strict({testutil::ServerProcess::Database::Prepared, 1,
+                                    {QStringLiteral("--max-frame"), QStringLiteral("512")}});
+    QString error;
+    QVERIFY2(prepareDatabase(strict.databasePath(), m_password, &error), qPrintable(error));
+    QVERIFY2(strict.start(), qPrintable(strict.errorString()));
+    const Session saved = CurrentSession();
+    QCOMPARE(ServerLogin(QStringLiteral("127.0.0.1"), strict.port(), kOperator, m_password),
+             QString());
+
+    TNetConnection connection;
+    configure(connection);
+    connection.SetConnected(true);
+    const QString big(2000, QLatin1Char('x'));
+    try {
+        connection.AppServer(QStringLiteral("Ping"), {big});
+        QFAIL("an oversized request was answered");
+    } catch (const EServerError &e) {
+        QVERIFY2(e.Message().startsWith(QStringLiteral("Falha na comunicação")),
+                 qPrintable(e.Message()));
+    }
+    QVERIFY(!connection.Connected());
+    QCOMPARE(connection.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));
+    SetSession(saved);
+}
+
+QTEST_MAIN(TestServerLink)
+#include "tst_server_link.moc"

@@ -1,0 +1,135 @@
+#include "ServerProcess.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+namespace testutil {
+
+QString compserverPath()
+{
+    return QStringLiteral(COMPSERVER_EXECUTABLE);
+}
+
+QString demoPassword()
+{
+    return qEnvironmentVariable("COMPSERVER_DEMO_PASSWORD", QStringLiteral("demo"));
+}
+
+int runCompserver(const QStringList &arguments, QString *output, int timeoutMs,
+                  const QProcessEnvironment &environment)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessEnvironment(environment);
+    process.start(compserverPath(), arguments);
+    const bool finished = process.waitForFinished(timeoutMs);
+    if (!finished)
+        process.kill();
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    if (!finished || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+ServerProcess::ServerProcess() : ServerProcess(Options{}) {}
+
+ServerProcess::ServerProcess(Options options) : m_options(std::move(options))
+{
+    // Into a file, not a pipe: a test that never reads would block a chatty server.
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_dir.filePath(QStringLiteral("compserver.log")));
+}
+
+ServerProcess::~ServerProcess()
+{
+    stop();
+}
+
+QString ServerProcess::databasePath() const
+{
+    return m_dir.filePath(QStringLiteral("compserver.db"));
+}
+
+bool ServerProcess::start(int timeoutMs)
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder: ") + m_dir.errorString();
+        return false;
+    }
+    if (!createDatabase(timeoutMs))
+        return false;
+    const QString portFile = m_dir.filePath(QStringLiteral("port"));
+    QFile::remove(portFile);
+    QStringList arguments = {QStringLiteral("serve"), QStringLiteral("--db"), databasePath(),
+                             QStringLiteral("--port"), QStringLiteral("0"),
+                             QStringLiteral("--port-file"), portFile};
+    arguments += m_options.serveArguments;
+    m_process.start(compserverPath(), arguments);
+    if (!m_process.waitForStarted(timeoutMs)) {
+        m_error = m_process.errorString();
+        return false;
+    }
+    return waitForPort(timeoutMs);
+}
+
+bool ServerProcess::createDatabase(int timeoutMs)
+{
+    if (m_options.database == Database::Prepared)
+        return true;
+    QStringList arguments = {QStringLiteral("init-db"), QStringLiteral("--db"), databasePath()};
+    if (m_options.database == Database::Demo) {
+        arguments << QStringLiteral("--demo") << QStringLiteral("--scale")
+                  << QString::number(m_options.scale);
+    }
+    QString output;
+    const int code = runCompserver(arguments, &output, timeoutMs);
+    if (code == 0)
+        return true;
+    m_error = QStringLiteral("init-db failed (%1): %2").arg(code).arg(output);
+    return false;
+}
+
+bool ServerProcess::waitForPort(int timeoutMs)
+{
+    QFile portFile(m_dir.filePath(QStringLiteral("port")));
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (portFile.open(QIODevice::ReadOnly)) {
+            m_port = quint16(portFile.readAll().trimmed().toUInt());
+            return m_port != 0;
+        }
+        if (m_process.waitForFinished(50)) {
+            m_error = QStringLiteral("compserver ended (%1): %2")
+                          .arg(m_process.exitCode()).arg(output());
+            return false;
+        }
+    }
+    m_error = QStringLiteral("compserver did not listen in time: ") + output();
+    return false;
+}
+
+void ServerProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool ServerProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QString ServerProcess::output() const
+{
+    QFile log(m_dir.filePath(QStringLiteral("compserver.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+} // namespace testutil

@@ -1,0 +1,65 @@
+#pragma once
+// A real `compserver serve` on a temporary SQLite database, stopped by the destructor.
+
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace testutil {
+
+// The compserver executable of this build.
+QString compserverPath();
+// The password of every demo operator: setting COMPSERVER_DEMO_PASSWORD, default "demo".
+QString demoPassword();
+
+// Runs `compserver` with `arguments` to its end; the exit code (-1 when it did not finish),
+// with stdout and stderr in `output`.
+int runCompserver(const QStringList &arguments, QString *output = nullptr,
+                  int timeoutMs = 120000, const QProcessEnvironment &environment =
+                                                  QProcessEnvironment::systemEnvironment());
+
+class ServerProcess
+{
+public:
+    enum class Database {
+        Demo,     // init-db --demo (with --scale)
+        Empty,    // init-db, no demo data
+        Prepared, // the test writes databasePath() itself before start()
+    };
+    struct Options
+    {
+        Database database = Database::Demo;
+        int scale = 1;
+        QStringList serveArguments; // further options for `serve`, e.g. --max-frame
+    };
+
+    ServerProcess();
+    explicit ServerProcess(Options options);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+
+    QString databasePath() const;
+    // Creates the database (unless Prepared), starts the server and waits until it listens;
+    // `timeoutMs` for each of the two steps.
+    bool start(int timeoutMs = 60000);
+    void stop();
+
+    bool isRunning() const;
+    quint16 port() const { return m_port; }
+    QString errorString() const { return m_error; }
+    // What the server wrote so far (stdout and stderr).
+    QString output() const;
+
+private:
+    bool createDatabase(int timeoutMs);
+    bool waitForPort(int timeoutMs);
+
+    Options m_options;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_error;
+    quint16 m_port = 0;
+};
+
+} // namespace testutil

@@ -25,7 +25,7 @@ struct HostOptions
 
 // Reads the settings (QSettings of the application) and then `arguments` (argv with the
 // program name first). Returns false with a Portuguese text in `error` when an option is
-// wrong; --help and --version end the program as QCommandLineParser does.
+// wrong; --help prints the options and ends the program.
 bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QString *error);
 
 // The module library next to the executable: <bin>/../lib/libfcm52000.so.

@@ -1,25 +1,22 @@
 #include "DateValue.h"
 
+#include "rpc/Packet.h"
+
 #include <cmath>
 
 namespace shell {
 
-namespace {
-
-const QDate kEpoch(1899, 12, 30);
-
-} // namespace
-
 double DateToValue(const QDate &date)
 {
-    return date.isValid() ? double(kEpoch.daysTo(date)) : 0.0;
+    return rpc::daysFromDate(date);
 }
 
 QDate ValueToDate(double value)
 {
+    // 0 is "no date", not 30/12/1899.
     if (!(value > 0) || !std::isfinite(value))
         return {};
-    return kEpoch.addDays(qint64(std::floor(value)));
+    return rpc::dateFromDays(value);
 }
 
 QString DateValueText(double value)

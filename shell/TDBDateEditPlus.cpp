@@ -10,7 +10,11 @@ TDBDateEditPlus::TDBDateEditPlus(QWidget *parent)
     : TDBDateEdit(parent)
     , m_popup(new TCalendarPopup(this))
 {
-    m_popup->OnPick = [this](const QDate &date) { SetDate(DateToValue(date)); };
+    // A picked day is a whole entry: it reaches the field at once.
+    m_popup->OnPick = [this](const QDate &date) {
+        SetDate(DateToValue(date));
+        UpdateRecord();
+    };
 }
 
 void TDBDateEditPlus::CheckValidDate() const

@@ -145,7 +145,8 @@ void TfrmPesquisar::sizeColumns()
     for (int column = 0; column < m_source->columnCount(); ++column) {
         const platform::TField *field = m_source->FieldOfColumn(column);
         const int chars = field ? qBound(4, field->DisplayWidth(), 50) : 10;
-        const QString title = m_source->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const QString title =
+                m_source->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         const int width = qMax(chars * charWidth, metrics.horizontalAdvance(title)) + 16;
         m_grid->setColumnWidth(column, width);
     }

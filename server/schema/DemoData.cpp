@@ -185,12 +185,18 @@ private:
                          {r11.first, r11.second, QStringLiteral("0002"),
                           day(-5).toString(Qt::ISODate), 1000});
 
+        addFilterFixtures();
+
         const QString a = QStringLiteral("001");
         const Key d1 = debit(c, a, QStringLiteral("01"), 0, QStringLiteral("Tarifa de manutenção"), 3590);
         const Key d2 = debit(c, a, QStringLiteral("02"), 0, QStringLiteral("Débito automático energia"), 12000);
         const Key d3 = debit(c, a, QStringLiteral("03"), -1, QStringLiteral("IOF sobre saldo devedor"), 1234);
         const Key d4 = debit(c, a, QStringLiteral("04"), -2, QStringLiteral("Juros do cheque especial"), 25000);
         debit(c, QStringLiteral("002"), QStringLiteral("01"), 0, QStringLiteral("Tarifa de cobrança"), 870);
+        // Above the bulk's values (up to 899,99) and, one of them, before its dates.
+        debit(c, a, QStringLiteral("03"), -3, QStringLiteral("IOF sobre operação de crédito"), 150000);
+        debit(c, QStringLiteral("002"), QStringLiteral("04"), 0, QStringLiteral("Juros de mora bancários"), 200000);
+        debit(c, a, QStringLiteral("01"), -20, QStringLiteral("Tarifa de pacote anual"), 95000);
 
         const auto rec = ItemKind::ReceivableBoletos;
         const auto deb = ItemKind::BankDebits;
@@ -216,6 +222,44 @@ private:
         // 01/7: a partial offset; the boleto stays offered with what is left.
         m_builder.generate(compensation(c, b, oper2, f1, p6, -15, {r7}, rec));
         Q_UNUSED(p1)
+    }
+
+    // Open receivable boletos of company 01 that differ in every criterion of the filter.
+    void addFilterFixtures()
+    {
+        const QString c = QStringLiteral("01");
+        m_builder.insert(QStringLiteral("DUPLICATA"),
+                         {QStringLiteral("NRDUPLICATA"), QStringLiteral("CDEMPRESA"),
+                          QStringLiteral("CDCLIENTE"), QStringLiteral("DTEMISSAO"),
+                          QStringLiteral("VRDUPLICATA")},
+                         {QStringLiteral("DPF00001"), c, QStringLiteral("C006"),
+                          day(-30).toString(Qt::ISODate), 123456});
+        schema::ReceivableDocument other;
+        other.company = c;
+        other.branch = QStringLiteral("0002");
+        other.postingBranch = QStringLiteral("0002");
+        other.client = QStringLiteral("C006");
+        other.number = QStringLiteral("0000112");
+        other.entry = day(-30);
+        other.duplicata = QStringLiteral("DPF00001");
+        other.account = QStringLiteral("002");
+        other.receiptType = QStringLiteral("04");
+        other.protested = true;
+        other.emitted = false;
+        other.installments = {Installment{123456, day(-10)}};
+        m_builder.addReceivable(other);
+        schema::ReceivableDocument pending = other;
+        pending.branch = QStringLiteral("0001");
+        pending.postingBranch = QStringLiteral("0001");
+        pending.client = QStringLiteral("C001");
+        pending.number = QStringLiteral("0000113");
+        pending.duplicata.clear();
+        pending.receiptType = QStringLiteral("02");
+        pending.protested = false;
+        pending.installments = {Installment{9999, day(50)}};
+        m_builder.addReceivable(pending);
+        receivable(c, QStringLiteral("0001"), QStringLiteral("C004"), QStringLiteral("0000114"), -30,
+                   25000, 11);
     }
 
     void fillCompany02()

@@ -162,10 +162,11 @@ void TestServerLink::failedCallRaisesThroughCheckResultServWithBusyHidden()
     bool loaded = false;
     RunGuarded([&] {
         const BusyGuard busy(&mainForm);
-        const QCborValue data = CheckResultServ(
+        CheckResultServ(
             connection.AppServer(QStringLiteral("Attach"), {QStringLiteral("sessão-falsa")}),
             true, 0);
-        loaded = true;
+        loaded = true; // the caller's loading step
+
     });
     QVERIFY(!loaded);
     QCOMPARE(m_ui.Count(ScriptedUiService::kError), 1);

@@ -137,8 +137,8 @@ void TestShellServices::guardSwallowsAbortAndShowsOtherErrors_data()
         throw platform::EDatabaseError(QStringLiteral("Campo inexistente: X"));
     }) << QStringList{"Campo inexistente: X"};
     QTest::newRow("server error") << std::function<void()>([] {
-        throw EServerError(QStringLiteral("Falha na comunicação com o servidor de aplicação."));
-    }) << QStringList{"Falha na comunicação com o servidor de aplicação."};
+        throw EServerError(QStringLiteral("Falha na comunicação com o servidor."));
+    }) << QStringList{"Falha na comunicação com o servidor."};
     QTest::newRow("standard exception in utf-8") << std::function<void()>([] {
         throw std::runtime_error("Erro na consulta: coluna não existe");
     }) << QStringList{"Erro na consulta: coluna não existe"};

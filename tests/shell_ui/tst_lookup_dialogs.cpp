@@ -30,8 +30,10 @@ struct Clients
 {
     explicit Clients(bool withRows = true)
     {
-        cds.AddStringField(QStringLiteral("CDCLIENTE"), 6)->SetDisplayLabel(QStringLiteral("Código"));
-        cds.AddStringField(QStringLiteral("NMCLIENTE"), 40)->SetDisplayLabel(QStringLiteral("Nome"));
+        cds.AddStringField(QStringLiteral("CDCLIENTE"), 6)
+                ->SetDisplayLabel(QStringLiteral("Código"));
+        cds.AddStringField(QStringLiteral("NMCLIENTE"), 40)
+                ->SetDisplayLabel(QStringLiteral("Nome"));
         cds.AddStringField(QStringLiteral("IDOCULTO"), 1)->SetVisible(false);
         cds.CreateDataSet();
         if (!withRows)
@@ -40,7 +42,8 @@ struct Clients
                                    "Sao Bento Ltda"};
         for (int i = 0; i < names.size(); ++i) {
             cds.Append();
-            cds.FieldByName(QStringLiteral("CDCLIENTE"))->SetAsString(QStringLiteral("00%1").arg(i + 1));
+            cds.FieldByName(QStringLiteral("CDCLIENTE"))
+                    ->SetAsString(QStringLiteral("00%1").arg(i + 1));
             cds.FieldByName(QStringLiteral("NMCLIENTE"))->SetAsString(names[i]);
             cds.FieldByName(QStringLiteral("IDOCULTO"))->SetAsString(QStringLiteral("x"));
             cds.Post();

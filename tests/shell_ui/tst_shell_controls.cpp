@@ -7,9 +7,12 @@
 #include "shell/Errors.h"
 #include "shell/TBtnPesquisa.h"
 #include "shell/TCalendarPopup.h"
+#include "shell/TDBDateEditPlus.h"
 #include "shell/TDateEditPlus.h"
 #include "shell/TNumberEdit.h"
 #include "shell/Utils.h"
+#include "platform/TClientDataSet.h"
+#include "platform/TDataSource.h"
 
 #include <QCalendarWidget>
 #include <QLocale>
@@ -28,6 +31,7 @@ private slots:
     void checkValidDate_data();
     void checkValidDate();
     void calendarPickSetsTheDateAndTellsTheChange();
+    void dataAwareDateIsCheckedAndPickedTheSameWay();
     void numberShowsTheLocalesFormat_data();
     void numberShowsTheLocalesFormat();
     void numberIsEditedWithoutGrouping();
@@ -122,6 +126,33 @@ void TestShellControls::calendarPickSetsTheDateAndTellsTheChange()
     // Set by code: no change reported.
     edit->SetDate(shell::DateToValue(QDate(2026, 3, 6)));
     QCOMPARE(changes, 1);
+}
+
+void TestShellControls::dataAwareDateIsCheckedAndPickedTheSameWay()
+{
+    ScriptedUi scripted;
+    platform::TClientDataSet cds(QStringLiteral("cdsDatas"));
+    cds.AddDateTimeField(QStringLiteral("DTBAIXA"));
+    cds.CreateDataSet();
+    platform::TDataSource dts(QStringLiteral("dtsDatas"));
+    dts.SetDataSet(&cds);
+    shell::TDBDateEditPlus edit;
+    edit.SetDataSource(&dts);
+    edit.SetDataField(QStringLiteral("DTBAIXA"));
+    cds.Append();
+
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClicks(&edit, QStringLiteral("31022026"));
+    QVERIFY_THROWS_EXCEPTION(shell::EAbort, edit.CheckValidDate());
+    QCOMPARE(scripted.ui.Texts(shell::ScriptedUiService::kError),
+             QStringList(QStringLiteral("'31/02/2026' não é uma data válida.")));
+
+    auto *popup = edit.findChild<shell::TCalendarPopup *>();
+    QVERIFY(popup);
+    emit popup->Calendar()->clicked(QDate(2026, 3, 5));
+    edit.CheckValidDate();
+    QCOMPARE(cds.FieldByName(QStringLiteral("DTBAIXA"))->AsDateTime(),
+             shell::DateToValue(QDate(2026, 3, 5)));
 }
 
 void TestShellControls::numberShowsTheLocalesFormat_data()

@@ -1,0 +1,198 @@
+#include "filters/FiltroPattern.h"
+
+#include "shell/Application.h"
+#include "shell/BusyAnimation.h"
+#include "shell/Errors.h"
+#include "shell/Lookups.h"
+#include "shell/TADOIBQuery.h"
+#include "shell/TBtnPesquisa.h"
+#include "shell/TDateEditPlus.h"
+#include "shell/UiService.h"
+#include "shell/Utils.h"
+
+#include <QApplication>
+#include <QRadioButton>
+
+namespace fcm52000::filters {
+
+TFiltroPattern::TFiltroPattern(QWidget *parent)
+    : shell::TfrmFiltroPadrao(parent)
+    , sbtLimpa(new shell::TButtonFlat(shell::Glyph::Undo, QStringLiteral("Desfazer")))
+{
+    sbtLimpa->setObjectName(QStringLiteral("sbtLimpa"));
+    AddToolButton(sbtLimpa);
+    connect(sbtLimpa, &QToolButton::clicked, this,
+            [this] { shell::RunGuarded([this] { sbtLimpaClick(sbtLimpa); }); });
+}
+
+void TFiltroPattern::FormCreate()
+{
+    shell::TfrmFiltroPadrao::FormCreate();
+    LimpaFiltro();
+}
+
+void TFiltroPattern::FormActivate()
+{
+    SetCamposFiltro();
+}
+
+void TFiltroPattern::FormClose()
+{
+    // Closing only hides (QDialog::done): the stored criteria live on.
+    shell::TfrmFiltroPadrao::FormClose();
+}
+
+void TFiltroPattern::sbtLimpaClick(QObject *)
+{
+    LimpaFiltro();
+    SetCamposFiltro();
+}
+
+void TFiltroPattern::btfSaveOpcClick(QObject *sender)
+{
+    for (const ListCriterion &criterion : std::as_const(m_lists))
+        Opcoes.SetValue(criterion.optionKey, *criterion.working);
+    shell::TfrmFiltroPadrao::btfSaveOpcClick(sender);
+}
+
+void TFiltroPattern::btfLoadOpcClick(QObject *sender)
+{
+    shell::TfrmFiltroPadrao::btfLoadOpcClick(sender);
+    for (const ListCriterion &criterion : std::as_const(m_lists))
+        *criterion.working = Opcoes.Values(criterion.optionKey);
+}
+
+void TFiltroPattern::sbtConfirmaClick(QObject *)
+{
+    Validate();
+    {
+        const shell::BusyGuard busy(shell::Application_MainForm());
+        RunQuery();
+    }
+    SetFiltroCampos();
+    accept();
+}
+
+void TFiltroPattern::RunMode(const QString &mode)
+{
+    if (mode == kBotaoFiltro) {
+        shell::Ui().ShowModal(this);
+    } else if (mode == kEscondeFiltro) {
+        FormActivate();
+        sbtConfirmaClick(sbtConfirma);
+    }
+}
+
+ListCriterion &TFiltroPattern::AddListCriterion(const ListCriterion &criterion)
+{
+    m_lists.append(criterion);
+    const qsizetype at = m_lists.size() - 1;
+    const auto clicked = [this, at] {
+        shell::RunGuarded([this, at] { ListRadioClick(m_lists.at(at)); });
+    };
+    // toggled, not clicked: a pair checked by code enables its picker as a click would.
+    connect(criterion.todos, &QRadioButton::toggled, this, clicked);
+    connect(criterion.lista, &QRadioButton::toggled, this, clicked);
+    connect(criterion.picker, &QToolButton::clicked, this,
+            [this, at] { shell::RunGuarded([this, at] { ListPickerClick(m_lists.at(at)); }); });
+    criterion.picker->setEnabled(criterion.lista->isChecked());
+    return m_lists.last();
+}
+
+void TFiltroPattern::SetListasCampos()
+{
+    for (const ListCriterion &criterion : std::as_const(m_lists)) {
+        criterion.todos->setChecked(criterion.stored->Todos);
+        criterion.lista->setChecked(!criterion.stored->Todos);
+        *criterion.working = criterion.stored->Lista;
+        ListRadioClick(criterion);
+    }
+}
+
+void TFiltroPattern::SetCamposListas()
+{
+    for (const ListCriterion &criterion : std::as_const(m_lists)) {
+        criterion.stored->Todos = criterion.todos->isChecked();
+        criterion.stored->Lista = *criterion.working;
+    }
+}
+
+void TFiltroPattern::LimpaListas()
+{
+    for (const ListCriterion &criterion : std::as_const(m_lists))
+        *criterion.stored = TCriterioLista{};
+}
+
+QString TFiltroPattern::ListaArgumento(const ListCriterion &criterion)
+{
+    return criterion.todos->isChecked() ? QString() : *criterion.working;
+}
+
+void TFiltroPattern::Vd_Lista(const ListCriterion &criterion)
+{
+    if (criterion.lista->isChecked() && shell::EmptyString(*criterion.working))
+        Falha(criterion.lista, criterion.requiredKey);
+}
+
+void TFiltroPattern::ListRadioClick(const ListCriterion &criterion)
+{
+    criterion.picker->setEnabled(criterion.lista->isChecked());
+}
+
+void TFiltroPattern::ListPickerClick(const ListCriterion &criterion)
+{
+    criterion.query->Close();
+    criterion.query->Open();
+    shell::PesquisaLista(criterion.source, criterion.keyField,
+                         msgPadrao.Msg(criterion.titleKey) + QLatin1Char('|')
+                             + msgPadrao.Msg(criterion.emptyKey),
+                         *criterion.working, false);
+}
+
+void TFiltroPattern::Vd_Periodo(shell::TDateEditPlus *inicial, shell::TDateEditPlus *fim,
+                                bool required)
+{
+    CheckDate(inicial);
+    CheckDate(fim);
+    if (required || inicial->GetDate() != 0 || fim->GetDate() != 0) {
+        if (inicial->GetDate() == 0)
+            Falha(inicial, QStringLiteral("DTINIINF"));
+        if (fim->GetDate() == 0)
+            Falha(fim, QStringLiteral("DTFININF"));
+    }
+    if (fim->GetDate() < inicial->GetDate())
+        Falha(inicial, QStringLiteral("DTFINMENOR"));
+}
+
+void TFiltroPattern::CheckDate(shell::TDateEditPlus *edit)
+{
+    try {
+        edit->CheckValidDate();
+    } catch (...) {
+        edit->setFocus();
+        throw;
+    }
+}
+
+void TFiltroPattern::Falha(QWidget *control, const QString &key) const
+{
+    control->setFocus();
+    shell::MensErro(msgPadrao.Msg(key), true);
+}
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+QWidget *FilterOwner()
+{
+    return shell::Application_MainForm();
+}
+
+} // namespace fcm52000::filters

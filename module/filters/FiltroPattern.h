@@ -1,0 +1,155 @@
+#pragma once
+// What the module's filter dialogs share: stored criteria that change only on a successful
+// confirmation (or "Desfazer"), multiple-choice criteria kept as a Todos/Lista radio pair with
+// a picker and a working list, saved and loaded options, the validations of date ranges and
+// lists, the confirm routine and the entry function. A dialog declares its criteria and
+// writes only LimpaFiltro, its own fields of SetCamposFiltro/SetFiltroCampos, its
+// validations in order and its server query.
+
+#include "shell/TfrmFiltroPadrao.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QRadioButton;
+
+namespace platform { class TDataSource; }
+namespace shell {
+class TADOIBQuery;
+class TBtnPesquisa;
+class TDateEditPlus;
+} // namespace shell
+
+namespace fcm52000::filters {
+
+// The stored state of one multiple-choice criterion: Todos = no restriction; Lista is kept
+// even while Todos holds, so choosing "Lista" again offers it again.
+struct TCriterioLista
+{
+    bool Todos = true;
+    QString Lista;
+};
+
+// A multiple-choice criterion of a dialog and the controls it lives in.
+struct ListCriterion
+{
+    QRadioButton *todos = nullptr;
+    QRadioButton *lista = nullptr;
+    shell::TBtnPesquisa *picker = nullptr;
+    QString *working = nullptr;        // the dialog's working list (e.g. stOperLanc)
+    TCriterioLista *stored = nullptr;  // its sub-record of the dialog's Filtro
+    QString optionKey;                 // name of the saved option ("stOperLanc")
+    QString requiredKey;               // message when "Lista" holds no code
+    shell::TADOIBQuery *query = nullptr;
+    platform::TDataSource *source = nullptr;
+    QString keyField;                  // the codes collected by the picker
+    QString titleKey;                  // picker title and empty-list text (message keys)
+    QString emptyKey;
+};
+
+class TFiltroPattern : public shell::TfrmFiltroPadrao
+{
+    Q_OBJECT
+public:
+    explicit TFiltroPattern(QWidget *parent = nullptr);
+
+    void FormCreate() override;
+    void FormActivate() override;
+    void FormClose() override;
+    void btfSaveOpcClick(QObject *sender) override;
+    void btfLoadOpcClick(QObject *sender) override;
+    void sbtConfirmaClick(QObject *sender) override;
+    void sbtLimpaClick(QObject *sender);
+
+    // The entry modes: the dialog shown modally, or its stored criteria run without it.
+    static inline const QString kBotaoFiltro = QStringLiteral("BOTAO_FILTRO");
+    static inline const QString kEscondeFiltro = QStringLiteral("ESCONDE_FILTRO");
+    // Runs the entry mode on the dialog: shows it, runs it silently, or (any other mode)
+    // does nothing.
+    void RunMode(const QString &mode);
+
+    shell::TButtonFlat *sbtLimpa;
+
+protected:
+    // Stored criteria to their defaults.
+    virtual void LimpaFiltro() = 0;
+    // Stored criteria into the controls, and back; each dialog calls the list parts below.
+    virtual void SetCamposFiltro() = 0;
+    virtual void SetFiltroCampos() = 0;
+    // The dialog's validations, in their order; the first failure raises.
+    virtual void Validate() = 0;
+    // Calls the dialog's server method with the controls' criteria and loads its answer.
+    virtual void RunQuery() = 0;
+
+    // Registers a criterion and wires its radio pair and picker to the handlers below.
+    ListCriterion &AddListCriterion(const ListCriterion &criterion);
+    void SetListasCampos();   // for every criterion: radio pair and working list from stored
+    void SetCamposListas();   // the reverse
+    void LimpaListas();       // every stored criterion to Todos with an empty list
+
+    // The list sent to the server: empty with "Todos", else the working list.
+    static QString ListaArgumento(const ListCriterion &criterion);
+    // "Lista" checked with an empty working list: focus on "Lista", its message.
+    void Vd_Lista(const ListCriterion &criterion);
+    // The radio pair's click: the picker is enabled exactly with "Lista".
+    static void ListRadioClick(const ListCriterion &criterion);
+    // The picker: a fresh query, then the multiple choice into the working list.
+    void ListPickerClick(const ListCriterion &criterion);
+
+    // A date range: both dates valid; when `required` or either date is given, both given;
+    // the final date not before the initial one.
+    void Vd_Periodo(shell::TDateEditPlus *inicial, shell::TDateEditPlus *fim, bool required);
+    // The edit's own validity check, keeping the focus on it when it fails.
+    static void CheckDate(shell::TDateEditPlus *edit);
+    // Focus on `control`, then the message of `key` as an error.
+    [[noreturn]] void Falha(QWidget *control, const QString &key) const;
+
+private:
+    QList<ListCriterion> m_lists;
+};
+
+// The entry function's steps, the same for every filter dialog: the company kept in
+// `stEmpr`, the busy pointer, the dialog created on first use (owned by the application's main
+// form), then the mode run.
+template <class Dialog>
+void CriaFiltro(Dialog *&instance, QString &stEmpr, const QString &empresa,
+                const QString &mode);
+
+// Busy pointer while an entry function runs; restored whatever happens.
+class WaitCursor
+{
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// The main form that owns the filter dialogs (nullptr: none yet).
+QWidget *FilterOwner();
+
+template <class Dialog>
+void CriaFiltro(Dialog *&instance, QString &stEmpr, const QString &empresa,
+                const QString &mode)
+{
+    stEmpr = empresa;
+    const WaitCursor wait;
+    if (!instance) {
+        auto *dialog = new Dialog(FilterOwner());
+        QObject::connect(dialog, &QObject::destroyed, [&instance, dialog] {
+            if (instance == dialog)
+                instance = nullptr;
+        });
+        try {
+            dialog->Initialize();
+        } catch (...) {
+            delete dialog;
+            throw;
+        }
+        instance = dialog;
+    }
+    instance->RunMode(mode);
+}
+
+} // namespace fcm52000::filters

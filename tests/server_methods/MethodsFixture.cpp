@@ -1,0 +1,311 @@
+#include "MethodsFixture.h"
+
+#include "methods/RecordSets.h"
+
+#include "rpc/Message.h"
+
+#include <QCborMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace fixture {
+
+namespace {
+
+const QString kAdmin = QStringLiteral("ADMIN");
+
+rpc::FieldDef str(const char *name, int size)
+{
+    return {QString::fromLatin1(name), rpc::FieldKind::String, size};
+}
+
+rpc::FieldDef flt(const char *name)
+{
+    return {QString::fromLatin1(name), rpc::FieldKind::Float, 0};
+}
+
+rpc::FieldDef dat(const char *name)
+{
+    return {QString::fromLatin1(name), rpc::FieldKind::DateTime, 0};
+}
+
+// cdsNovaComp and cdsBolPag as the screen declares them.
+const QList<rpc::FieldDef> &novaCompFields()
+{
+    static const QList<rpc::FieldDef> fields = {
+        dat("DTCOMPENCTPAG"), str("NRLANCCOMPPAG", 10), str("CDEMPRESA", 2), str("CDFILIAL", 4),
+        str("NRLANBOLPAG", 10), str("CDOPERLANCCOMCP", 12), dat("DTLANCCOMPPAG"),
+        str("CDFORNECED", 21), str("CDTPBAIXAREC", 2), str("CDTPBAIXAPAG", 2),
+        str("CDAJUCTREC", 4), flt("QTITENSCOMPPAG"), str("CDAJUCTPAG", 4), str("CDREDUCONT", 3),
+        dat("DTBAIXACOMP"), str("CDFILIBAIXAREC", 4), str("NRBAIXAREC", 10),
+        str("CDFILIBAIXAPAG", 4), str("NRBAIXAPAG", 10), str("IDTPITUTLCOMPAG", 1),
+        flt("VRTOTALCOMPPAG"),
+    };
+    return fields;
+}
+
+const QList<rpc::FieldDef> &bolPagFields()
+{
+    static const QList<rpc::FieldDef> fields = {
+        str("DOCUMENTO", 26), str("CDFILIAL", 4), str("NRLANCTONF", 10), str("NRSEQVENPAG", 2),
+        str("NRPARCELAPAG", 2), str("CDFILIBPAG", 4), str("NRLANBOLPAG", 10), flt("VRORIGPAG"),
+        flt("VRFINALBPAG"), dat("DTMOVFLUXO"), str("CDCLASSFINA", 6), str("CDFIMOVFLPAG", 4),
+        dat("DTENTRSAID"),
+    };
+    return fields;
+}
+
+// A row of `fields` with the given values by name, null elsewhere.
+QVariantList rowOf(const QList<rpc::FieldDef> &fields, const QVariantMap &values)
+{
+    QVariantList row;
+    for (const rpc::FieldDef &field : fields)
+        row += values.value(field.name);
+    return row;
+}
+
+Key keyOf(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec() || !query.next())
+        return {};
+    return {query.value(0).toString(), query.value(1).toString()};
+}
+
+} // namespace
+
+DemoServer::DemoServer() = default;
+
+DemoServer::~DemoServer()
+{
+    for (const QString &name : std::as_const(m_connections)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+bool DemoServer::start()
+{
+    if (!m_server.start()) {
+        m_error = m_server.errorString();
+        return false;
+    }
+    if (!m_admin.connectTo(m_server.port()) || !m_admin.login(kAdmin, testutil::demoPassword())) {
+        m_error = m_admin.lastError();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<testutil::RawClient> DemoServer::connect(const QString &operatorCode)
+{
+    auto client = std::make_unique<testutil::RawClient>();
+    if (!client->connectTo(m_server.port())
+        || !client->login(operatorCode, testutil::demoPassword()))
+        return nullptr;
+    return client;
+}
+
+QSqlDatabase DemoServer::db()
+{
+    const QString name = QStringLiteral("fixture-%1").arg(m_server.databasePath());
+    if (QSqlDatabase::contains(name))
+        return QSqlDatabase::database(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_server.databasePath());
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.open();
+    m_connections += name;
+    return db;
+}
+
+std::optional<rpc::Packet> packetOf(const QCborValue &value)
+{
+    const std::optional<QByteArray> bytes = rpc::packetBytes(value);
+    return bytes ? rpc::decodePacket(*bytes) : std::nullopt;
+}
+
+std::optional<rpc::Packet> checkedPacket(const std::optional<rpc::Answer> &answer,
+                                         QString *message)
+{
+    if (!answer || !answer->ok) {
+        if (message)
+            *message = answer ? answer->message : QStringLiteral("sem resposta");
+        return std::nullopt;
+    }
+    const QCborMap result = answer->value.toMap();
+    if (!result.value(QStringLiteral("ok")).toBool()) {
+        if (message)
+            *message = result.value(QStringLiteral("message")).toString();
+        return std::nullopt;
+    }
+    return packetOf(result.value(QStringLiteral("data")));
+}
+
+QString checkedFailure(const std::optional<rpc::Answer> &answer)
+{
+    if (!answer || !answer->ok)
+        return {};
+    const QCborMap result = answer->value.toMap();
+    return result.value(QStringLiteral("ok")).toBool()
+               ? QString()
+               : result.value(QStringLiteral("message")).toString();
+}
+
+QStringList column(const rpc::Packet &packet, const QString &field)
+{
+    QStringList values;
+    const int index = packet.indexOf(field);
+    for (const QList<QVariant> &row : packet.rows)
+        values += index < 0 ? QString() : row.value(index).toString();
+    return values;
+}
+
+QCborValue packetArg(const QList<rpc::FieldDef> &fields, const QList<QVariantList> &rows)
+{
+    rpc::Packet packet;
+    packet.fields = fields;
+    for (const QVariantList &row : rows)
+        packet.rows += QList<QVariant>(row.begin(), row.end());
+    return rpc::packetValue(rpc::encodePacket(packet));
+}
+
+QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    for (const QVariant &v : values)
+        query.addBindValue(v);
+    if (!query.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return {};
+    }
+    return query.next() ? query.value(0) : QVariant();
+}
+
+Key payableKey(QSqlDatabase db, const QString &invoice, const QString &parcel)
+{
+    return keyOf(db, QStringLiteral(
+        "SELECT B.CDFILIBPAG, B.NRLANBOLPAG FROM BOLETOPAG B JOIN CONTAPAGAR D"
+        " ON D.CDFILIAL = B.CDFILIAL AND D.NRLANCTONF = B.NRLANCTONF"
+        " WHERE D.NRNOTAFISC = ? AND B.NRPARCELAPAG = ?"), {invoice, parcel});
+}
+
+Key receivableKey(QSqlDatabase db, const QString &document)
+{
+    return keyOf(db, QStringLiteral(
+        "SELECT R.CDFILIBOLREC, R.NRLANBOLREC FROM BOLETOREC R JOIN CONTARECEBER D"
+        " ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF WHERE D.NRDOCUMREC = ?"),
+        {document});
+}
+
+Key debitKey(QSqlDatabase db, const QString &description)
+{
+    return keyOf(db, QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI FROM MOVDEBIBANC"
+                                    " WHERE DSMOVIDEBI = ?"), {description});
+}
+
+qint64 payableBalance(QSqlDatabase db, const Key &boleto)
+{
+    return scalar(db, QStringLiteral("SELECT VRSALDOBPAG FROM BOLETOPAG WHERE CDFILIBPAG = ?"
+                                     " AND NRLANBOLPAG = ?"), {boleto.first, boleto.second})
+        .toLongLong();
+}
+
+QString fingerprint(QSqlDatabase db)
+{
+    const QStringList selects = {
+        QStringLiteral("SELECT * FROM COMPPAG ORDER BY 1, 2"),
+        QStringLiteral("SELECT * FROM ITEMCOMPPAG ORDER BY 1, 2, 3"),
+        QStringLiteral("SELECT * FROM BAIXAPAG ORDER BY 1, 2"),
+        QStringLiteral("SELECT * FROM BAIXAREC ORDER BY 1, 2, 3, 4"),
+        QStringLiteral("SELECT * FROM AJUSTEPAG ORDER BY 1, 2, 3"),
+        QStringLiteral("SELECT * FROM AJUSTEREC ORDER BY 1, 2, 3"),
+        QStringLiteral("SELECT * FROM SEQUENCIA ORDER BY 1, 2"),
+        QStringLiteral("SELECT CDFILIBPAG, NRLANBOLPAG, VRSALDOBPAG FROM BOLETOPAG ORDER BY 1, 2"),
+        QStringLiteral("SELECT CDFILIBOLREC, NRLANBOLREC, IDSITBREC FROM BOLETOREC ORDER BY 1, 2"),
+        QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI, IDSITMOVI FROM MOVDEBIBANC ORDER BY 1, 2"),
+        QStringLiteral("SELECT COUNT(*) FROM RPCREQUISICAO"),
+    };
+    QString text;
+    for (const QString &sql : selects) {
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            return QStringLiteral("falha: ") + query.lastError().text();
+        while (query.next()) {
+            for (int i = 0; i < query.record().count(); ++i)
+                text += query.value(i).toString() + QLatin1Char('|');
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+double days(QDate date)
+{
+    return rpc::daysFromDate(date);
+}
+
+QCborArray Generation::args() const
+{
+    const QVariantMap nova = {
+        {QStringLiteral("DTCOMPENCTPAG"), days(compensationDate)},
+        {QStringLiteral("CDEMPRESA"), company},
+        {QStringLiteral("CDFILIAL"), payable.first},
+        {QStringLiteral("NRLANBOLPAG"), payable.second},
+        {QStringLiteral("CDOPERLANCCOMCP"), operatorInPacket},
+        {QStringLiteral("DTLANCCOMPPAG"), days(QDate::currentDate())},
+        {QStringLiteral("CDFORNECED"), supplier},
+        {QStringLiteral("CDTPBAIXAREC"), recType},
+        {QStringLiteral("CDTPBAIXAPAG"), payType},
+        {QStringLiteral("CDAJUCTREC"), recAdjust},
+        {QStringLiteral("CDAJUCTPAG"), payAdjust},
+        {QStringLiteral("CDREDUCONT"), account},
+        {QStringLiteral("DTBAIXACOMP"), days(settlementDate)},
+        {QStringLiteral("IDTPITUTLCOMPAG"), kind},
+        {QStringLiteral("VRTOTALCOMPPAG"), 0.01}, // the server recomputes the total
+    };
+    QList<QVariantList> bolPag;
+    if (withPayable) {
+        bolPag += rowOf(bolPagFields(), {{QStringLiteral("CDFILIBPAG"), payable.first},
+                                         {QStringLiteral("NRLANBOLPAG"), payable.second}});
+    }
+    QList<QVariantList> receivables;
+    QList<QVariantList> debits;
+    for (const Key &item : items) {
+        if (kind == QLatin1String("0")) {
+            receivables += rowOf(server::methods::recordsets::boletosRec(),
+                                 {{QStringLiteral("CDFILIBOLREC"), item.first},
+                                  {QStringLiteral("NRLANBOLREC"), item.second},
+                                  {QStringLiteral("IDMARCADO"), QStringLiteral("S")},
+                                  {QStringLiteral("VRFINALBREC"), 999999.0}});
+        } else {
+            debits += rowOf(server::methods::recordsets::debitos(),
+                            {{QStringLiteral("CDREDUCONT"), item.first},
+                             {QStringLiteral("NRMOVIDEBI"), item.second},
+                             {QStringLiteral("IDMARCADO"), QStringLiteral("S")}});
+        }
+    }
+    return {company, branch, packetArg(novaCompFields(), {rowOf(novaCompFields(), nova)}),
+            packetArg(bolPagFields(), bolPag),
+            packetArg(server::methods::recordsets::boletosRec(), receivables),
+            packetArg(server::methods::recordsets::debitos(), debits),
+            QStringLiteral("Documento(s) compensado(s) : ")};
+}
+
+std::optional<GenerationAnswer> generationAnswer(const std::optional<rpc::Answer> &answer)
+{
+    if (!answer || !answer->ok || !answer->value.isArray())
+        return std::nullopt;
+    const QCborArray pair = answer->value.toArray();
+    if (pair.size() != 2 || !pair[0].isString() || !pair[1].isString())
+        return std::nullopt;
+    return GenerationAnswer{pair[0].toString(), pair[1].toString()};
+}
+
+} // namespace fixture

@@ -1,0 +1,101 @@
+#pragma once
+// What the method tests share: a demo server with a logged-in client, direct reads of its
+// database file, the demo's keys by document, answers as packets, and a generation request.
+
+#include "RawClient.h"
+#include "ServerProcess.h"
+
+#include "rpc/Packet.h"
+
+#include <QCborArray>
+#include <QDate>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <memory>
+
+namespace fixture {
+
+struct Key
+{
+    QString first;
+    QString second;
+};
+
+class DemoServer
+{
+public:
+    DemoServer();
+    ~DemoServer();
+
+    // Creates the demo database, starts the server and logs ADMIN in.
+    bool start();
+    QString errorString() const { return m_error; }
+
+    testutil::RawClient &admin() { return m_admin; }
+    // A new connection logged in as `operatorCode`; null on failure.
+    std::unique_ptr<testutil::RawClient> connect(const QString &operatorCode);
+    quint16 port() const { return m_server.port(); }
+    QString databasePath() const { return m_server.databasePath(); }
+    // A read connection of this thread to the server's database file.
+    QSqlDatabase db();
+
+private:
+    testutil::ServerProcess m_server;
+    testutil::RawClient m_admin;
+    QString m_error;
+    QStringList m_connections;
+};
+
+// The packet of a checked answer; nullopt (with the answer's message) when it failed.
+std::optional<rpc::Packet> checkedPacket(const std::optional<rpc::Answer> &answer,
+                                         QString *message = nullptr);
+// The message of a failed checked answer, empty when it succeeded or was a call error.
+QString checkedFailure(const std::optional<rpc::Answer> &answer);
+std::optional<rpc::Packet> packetOf(const QCborValue &value);
+QStringList column(const rpc::Packet &packet, const QString &field);
+QCborValue packetArg(const QList<rpc::FieldDef> &fields, const QList<QVariantList> &rows);
+
+// The demo's keys by document.
+Key payableKey(QSqlDatabase db, const QString &invoice, const QString &parcel = QStringLiteral("01"));
+Key receivableKey(QSqlDatabase db, const QString &document);
+Key debitKey(QSqlDatabase db, const QString &description);
+qint64 payableBalance(QSqlDatabase db, const Key &boleto);
+QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &values = {});
+
+// Every row of the tables a method may write, as one text.
+QString fingerprint(QSqlDatabase db);
+
+// Days from 30/12/1899, as the client sends dates.
+double days(QDate date);
+
+// A SetGeraCompensacao request as the screen builds it.
+struct Generation
+{
+    QString company = QStringLiteral("01");
+    QString branch = QStringLiteral("0001");
+    QString supplier = QStringLiteral("F001");
+    QString account = QStringLiteral("001");
+    Key payable;
+    QString kind = QStringLiteral("0");
+    QList<Key> items;
+    QString payType = QStringLiteral("01");
+    QString payAdjust = QStringLiteral("0001");
+    QString recType = QStringLiteral("01");
+    QString recAdjust = QStringLiteral("0001");
+    QDate compensationDate = QDate::currentDate();
+    QDate settlementDate = QDate::currentDate();
+    QString operatorInPacket = QStringLiteral("OPER2"); // the server must ignore it
+    bool withPayable = true;
+
+    QCborArray args() const;
+};
+
+// The text shown when SetGeraCompensacao answers [code, text].
+struct GenerationAnswer
+{
+    QString code;
+    QString text;
+};
+std::optional<GenerationAnswer> generationAnswer(const std::optional<rpc::Answer> &answer);
+
+} // namespace fixture

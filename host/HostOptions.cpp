@@ -27,7 +27,8 @@ HostOptions fromSettings()
     HostOptions options;
     options.serverHost = settings.value("server/host", QStringLiteral("127.0.0.1")).toString();
     options.serverPort = settings.value("server/port", 7420).toInt();
-    options.databaseDriver = settings.value("database/driver", QStringLiteral("QSQLITE")).toString();
+    options.databaseDriver =
+        settings.value("database/driver", QStringLiteral("QSQLITE")).toString();
     options.databaseName = settings.value("database/name").toString();
     options.databaseHost = settings.value("database/host").toString();
     options.databasePort = settings.value("database/port", 0).toInt();

@@ -43,7 +43,8 @@ QString WorkingBranch(const QString &operatorCode, const QString &wanted, QStrin
         return {};
     }
     if (branches.isEmpty()) {
-        *error = QStringLiteral("O operador %1 não tem acesso a nenhuma filial.").arg(operatorCode);
+        *error = QStringLiteral("O operador %1 não tem acesso a nenhuma filial.")
+                     .arg(operatorCode);
         return {};
     }
     if (wanted.isEmpty())

@@ -18,17 +18,15 @@ constexpr int kCallTimeoutMs = 120000;
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral(
-        "Entra no servidor e chama um método; mostra a resposta em JSON. A senha vem de "
-        "--password ou da variável de ambiente COMPSERVER_PASSWORD."));
+        "Entra no servidor e chama um método; mostra a resposta em JSON. A senha vem da "
+        "variável de ambiente COMPSERVER_PASSWORD (nunca da linha de comando)."));
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("host"), QStringLiteral("Endereço do servidor."), QStringLiteral("ENDEREÇO"),
          QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Porta do servidor."), QStringLiteral("N"),
-         QStringLiteral("9080")},
+         QStringLiteral("7420")},
         {QStringLiteral("user"), QStringLiteral("Código do operador."), QStringLiteral("OPERADOR")},
-        {QStringLiteral("password"), QStringLiteral("Senha (prefira COMPSERVER_PASSWORD)."),
-         QStringLiteral("SENHA")},
         {QStringLiteral("rid"), QStringLiteral("Identificador de requisição (repetição segura)."),
          QStringLiteral("ID")},
     });
@@ -63,10 +61,9 @@ QByteArray jsonText(const QJsonValue &value)
     return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
 }
 
-QString password(const QCommandLineParser &parser)
+// The password stays out of the process list: only the environment carries it.
+QString password()
 {
-    if (parser.isSet(QStringLiteral("password")))
-        return parser.value(QStringLiteral("password"));
     return qEnvironmentVariable("COMPSERVER_PASSWORD");
 }
 
@@ -98,7 +95,7 @@ int runCall(const QStringList &arguments)
     RpcClient client;
     if (!client.connectToServer(parser.value(QStringLiteral("host")), quint16(port),
                                 kConnectTimeoutMs, &error)
-        || !client.login(parser.value(QStringLiteral("user")), password(parser), &error)) {
+        || !client.login(parser.value(QStringLiteral("user")), password(), &error)) {
         err << error << '\n';
         return exitcodes::kFailed;
     }

@@ -28,7 +28,7 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("host"), QStringLiteral("Endereço onde escutar."), QStringLiteral("ENDEREÇO"),
          QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Porta (0: qualquer porta livre)."),
-         QStringLiteral("N"), QStringLiteral("9080")},
+         QStringLiteral("N"), QStringLiteral("7420")},
         {QStringLiteral("port-file"), QStringLiteral("Grava a porta escolhida neste arquivo."),
          QStringLiteral("ARQUIVO")},
         {QStringLiteral("max-frame"), QStringLiteral("Tamanho máximo de um quadro, em bytes."),

@@ -81,23 +81,22 @@ private:
     void Vd_OperLanc();
     void Vd_Fornecedor();
     void buildControls();
-    QGroupBox *dateGroup(const QString &caption, const char *name, QLabel *&from,
-                         const char *fromName, shell::TDateEditPlus *&initial,
-                         const char *initialName, QLabel *&to, const char *toName,
-                         shell::TDateEditPlus *&final, const char *finalName, bool required);
-    QGroupBox *listGroup(const QString &caption, const char *name, QRadioButton *&todos,
-                         const char *todosName, QRadioButton *&lista, const char *listaName,
-                         shell::TBtnPesquisa *&picker, const char *pickerName);
+    shell::TDateEditPlus *dateEdit(const char *name, bool required,
+                                   void (TfrmFiltroCompPag::*exitHandler)(QObject *));
+    QGroupBox *dateGroup(QGroupBox *group, QLabel *from, shell::TDateEditPlus *inicial,
+                         QLabel *to, shell::TDateEditPlus *fim);
+    QGroupBox *listGroup(QGroupBox *group, QRadioButton *todos, QRadioButton *lista,
+                         shell::TBtnPesquisa *picker);
 
-    ListCriterion *m_oper = nullptr;
-    ListCriterion *m_forn = nullptr;
+    ListCriterion m_oper;
+    ListCriterion m_forn;
 };
 
 // The dialog, created on first use; the company of the latest entry call.
 FCM_EXPORT TfrmFiltroCompPag *frmFiltroCompPag;
 
 namespace Cli_fcm52002 {
-extern QString stEmpr;
+__attribute__((visibility("default"))) extern QString stEmpr;
 }
 
 } // namespace fcm52000::filters

@@ -50,16 +50,16 @@ void TFiltroPattern::sbtLimpaClick(QObject *)
 
 void TFiltroPattern::btfSaveOpcClick(QObject *sender)
 {
-    for (const ListCriterion &criterion : std::as_const(m_lists))
-        Opcoes.SetValue(criterion.optionKey, *criterion.working);
+    for (const ListCriterion *c : std::as_const(m_lists))
+        Opcoes.SetValue(c->optionKey, *c->working);
     shell::TfrmFiltroPadrao::btfSaveOpcClick(sender);
 }
 
 void TFiltroPattern::btfLoadOpcClick(QObject *sender)
 {
     shell::TfrmFiltroPadrao::btfLoadOpcClick(sender);
-    for (const ListCriterion &criterion : std::as_const(m_lists))
-        *criterion.working = Opcoes.Values(criterion.optionKey);
+    for (const ListCriterion *c : std::as_const(m_lists))
+        *c->working = Opcoes.Values(c->optionKey);
 }
 
 void TFiltroPattern::sbtConfirmaClick(QObject *)
@@ -83,44 +83,43 @@ void TFiltroPattern::RunMode(const QString &mode)
     }
 }
 
-ListCriterion &TFiltroPattern::AddListCriterion(const ListCriterion &criterion)
+void TFiltroPattern::AddListCriterion(const ListCriterion *criterion)
 {
     m_lists.append(criterion);
-    const qsizetype at = m_lists.size() - 1;
-    const auto clicked = [this, at] {
-        shell::RunGuarded([this, at] { ListRadioClick(m_lists.at(at)); });
+    const auto clicked = [this, criterion] {
+        shell::RunGuarded([criterion] { ListRadioClick(*criterion); });
     };
     // toggled, not clicked: a pair checked by code enables its picker as a click would.
-    connect(criterion.todos, &QRadioButton::toggled, this, clicked);
-    connect(criterion.lista, &QRadioButton::toggled, this, clicked);
-    connect(criterion.picker, &QToolButton::clicked, this,
-            [this, at] { shell::RunGuarded([this, at] { ListPickerClick(m_lists.at(at)); }); });
-    criterion.picker->setEnabled(criterion.lista->isChecked());
-    return m_lists.last();
+    connect(criterion->todos, &QRadioButton::toggled, this, clicked);
+    connect(criterion->lista, &QRadioButton::toggled, this, clicked);
+    connect(criterion->picker, &QToolButton::clicked, this, [this, criterion] {
+        shell::RunGuarded([this, criterion] { ListPickerClick(*criterion); });
+    });
+    ListRadioClick(*criterion);
 }
 
 void TFiltroPattern::SetListasCampos()
 {
-    for (const ListCriterion &criterion : std::as_const(m_lists)) {
-        criterion.todos->setChecked(criterion.stored->Todos);
-        criterion.lista->setChecked(!criterion.stored->Todos);
-        *criterion.working = criterion.stored->Lista;
-        ListRadioClick(criterion);
+    for (const ListCriterion *c : std::as_const(m_lists)) {
+        c->todos->setChecked(c->stored->Todos);
+        c->lista->setChecked(!c->stored->Todos);
+        *c->working = c->stored->Lista;
+        ListRadioClick(*c);
     }
 }
 
 void TFiltroPattern::SetCamposListas()
 {
-    for (const ListCriterion &criterion : std::as_const(m_lists)) {
-        criterion.stored->Todos = criterion.todos->isChecked();
-        criterion.stored->Lista = *criterion.working;
+    for (const ListCriterion *c : std::as_const(m_lists)) {
+        c->stored->Todos = c->todos->isChecked();
+        c->stored->Lista = *c->working;
     }
 }
 
 void TFiltroPattern::LimpaListas()
 {
-    for (const ListCriterion &criterion : std::as_const(m_lists))
-        *criterion.stored = TCriterioLista{};
+    for (const ListCriterion *c : std::as_const(m_lists))
+        *c->stored = TCriterioLista{};
 }
 
 QString TFiltroPattern::ListaArgumento(const ListCriterion &criterion)

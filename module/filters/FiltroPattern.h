@@ -82,8 +82,9 @@ protected:
     // Calls the dialog's server method with the controls' criteria and loads its answer.
     virtual void RunQuery() = 0;
 
-    // Registers a criterion and wires its radio pair and picker to the handlers below.
-    ListCriterion &AddListCriterion(const ListCriterion &criterion);
+    // Registers a criterion (kept by the dialog) and wires its radio pair and picker to the
+    // handlers below.
+    void AddListCriterion(const ListCriterion *criterion);
     void SetListasCampos();   // for every criterion: radio pair and working list from stored
     void SetCamposListas();   // the reverse
     void LimpaListas();       // every stored criterion to Todos with an empty list
@@ -106,7 +107,7 @@ protected:
     [[noreturn]] void Falha(QWidget *control, const QString &key) const;
 
 private:
-    QList<ListCriterion> m_lists;
+    QList<const ListCriterion *> m_lists;
 };
 
 // The entry function's steps, the same for every filter dialog: the company kept in

@@ -13,18 +13,23 @@ constexpr double kMaxDays = 2958465; // 31/12/9999
 } // namespace
 
 Arguments::Arguments(const QString &method, const QCborArray &args, qsizetype expectedCount)
-    : m_method(method), m_args(args)
+    : m_method(method)
+    , m_args(args)
 {
     if (args.size() != expectedCount) {
         throw BadArguments(QStringLiteral("%1 espera %2 argumento(s), recebeu %3.")
-                               .arg(method).arg(expectedCount).arg(args.size()));
+                               .arg(method)
+                               .arg(expectedCount)
+                               .arg(args.size()));
     }
 }
 
 void Arguments::fail(qsizetype index, const QString &what, const QString &expected) const
 {
     throw BadArguments(QStringLiteral("%1: o argumento %2 (%3) deve ser %4.")
-                           .arg(m_method).arg(index + 1).arg(what, expected));
+                           .arg(m_method)
+                           .arg(index + 1)
+                           .arg(what, expected));
 }
 
 QString Arguments::text(qsizetype index, const QString &what) const
@@ -75,7 +80,10 @@ rpc::Packet Arguments::packet(qsizetype index, const QString &what) const
         packet = rpc::decodePacket(*bytes, &error);
     if (!packet) {
         throw BadArguments(QStringLiteral("%1: o argumento %2 (%3) não é um pacote de dados "
-                                          "válido: %4").arg(m_method).arg(index + 1).arg(what, error));
+                                          "válido: %4")
+                               .arg(m_method)
+                               .arg(index + 1)
+                               .arg(what, error));
     }
     return *packet;
 }

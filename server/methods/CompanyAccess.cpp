@@ -6,9 +6,10 @@ namespace server::methods {
 bool operatorHasCompany(const QSqlDatabase &db, const QString &operatorCode,
                         const QString &company)
 {
-    return scalar(db,
-                  QStringLiteral("SELECT 1 FROM OPEREMPRESA WHERE CDOPERADOR = ? AND CDEMPRESA = ?"),
-                  {operatorCode, company})
+    return scalar(
+               db,
+               QStringLiteral("SELECT 1 FROM OPEREMPRESA WHERE CDOPERADOR = ? AND CDEMPRESA = ?"),
+               {operatorCode, company})
         .isValid();
 }
 

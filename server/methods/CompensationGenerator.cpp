@@ -102,49 +102,60 @@ void CompensationGenerator::checkHeader(const CompensationInput &input)
     }
     if (!exists(m_db, QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ?"), {input.branch}))
         refuse(refusal::kData, QStringLiteral("Filial %1 não cadastrada.").arg(input.branch));
-    if (!exists(m_db, QStringLiteral("SELECT 1 FROM CONTCORR WHERE CDREDUCONT = ? AND CDEMPRESA = ?"),
+    if (!exists(m_db,
+                QStringLiteral("SELECT 1 FROM CONTCORR WHERE CDREDUCONT = ? AND CDEMPRESA = ?"),
                 {input.bankAccount, input.company})) {
-        refuse(refusal::kData, QStringLiteral("Conta corrente %1 não cadastrada para a empresa %2.")
-                                   .arg(input.bankAccount, input.company));
+        refuse(refusal::kData,
+               QStringLiteral("Conta corrente %1 não cadastrada para a empresa %2.")
+                   .arg(input.bankAccount, input.company));
     }
 }
 
 void CompensationGenerator::checkTypes(const CompensationInput &input)
 {
-    if (!exists(m_db, QStringLiteral("SELECT 1 FROM TIPOBAIXAPAG WHERE CDTPBAIXAPAG = ?"
-                                     " AND IDBAIXAUTILP = 'P'"), {input.payableSettlementType})) {
+    if (!exists(m_db,
+                QStringLiteral("SELECT 1 FROM TIPOBAIXAPAG WHERE CDTPBAIXAPAG = ?"
+                               " AND IDBAIXAUTILP = 'P'"),
+                {input.payableSettlementType})) {
         refuse(refusal::kType, QStringLiteral("Tipo de baixa a pagar não parametrizado como "
                                               "\"Compensação entre Contas\"."));
     }
-    if (!exists(m_db, QStringLiteral("SELECT 1 FROM TIPOAJPAGAR WHERE CDAJUCTPAG = ?"
-                                     " AND IDAJUCTPAG = 'D' AND IDTPAJPAGAR = 'N'"),
+    if (!exists(m_db,
+                QStringLiteral("SELECT 1 FROM TIPOAJPAGAR WHERE CDAJUCTPAG = ?"
+                               " AND IDAJUCTPAG = 'D' AND IDTPAJPAGAR = 'N'"),
                 {input.payableAdjustmentType})) {
         refuse(refusal::kType, QStringLiteral("Tipo de ajuste de desconto a pagar %1 não "
-                                              "cadastrado.").arg(input.payableAdjustmentType));
+                                              "cadastrado.")
+                                   .arg(input.payableAdjustmentType));
     }
     if (input.kind != ItemKind::ReceivableBoletos)
         return;
-    if (!exists(m_db, QStringLiteral("SELECT 1 FROM TIPOBAIXAREC WHERE CDTPBAIXAREC = ?"
-                                     " AND IDBAIXAUTILR = 'P'"), {input.receivableSettlementType})) {
+    if (!exists(m_db,
+                QStringLiteral("SELECT 1 FROM TIPOBAIXAREC WHERE CDTPBAIXAREC = ?"
+                               " AND IDBAIXAUTILR = 'P'"),
+                {input.receivableSettlementType})) {
         refuse(refusal::kType, QStringLiteral("Tipo de baixa a receber não parametrizado como "
                                               "\"Compensação entre Contas\"."));
     }
-    if (!exists(m_db, QStringLiteral("SELECT 1 FROM TIPOAJRECEBER WHERE CDAJUCTREC = ?"
-                                     " AND IDAJUCTREC = 'D' AND IDTPAJRECEBER = 'N'"),
+    if (!exists(m_db,
+                QStringLiteral("SELECT 1 FROM TIPOAJRECEBER WHERE CDAJUCTREC = ?"
+                               " AND IDAJUCTREC = 'D' AND IDTPAJRECEBER = 'N'"),
                 {input.receivableAdjustmentType})) {
         refuse(refusal::kType, QStringLiteral("Tipo de ajuste de desconto a receber %1 não "
-                                              "cadastrado.").arg(input.receivableAdjustmentType));
+                                              "cadastrado.")
+                                   .arg(input.receivableAdjustmentType));
     }
 }
 
 CompensationGenerator::Payable CompensationGenerator::loadPayable(const CompensationInput &input)
 {
-    QSqlQuery row = runQuery(m_db, QStringLiteral(
-        "SELECT B.CDEMPRESA, D.CDFORNECED, B.IDBAIXADO, B.IDENVCNAB, B.VRSALDOBPAG,"
-        " D.DTENTRSAID, D.NRNOTAFISC, D.CDSERIEENTR, B.NRPARCELAPAG"
-        " FROM BOLETOPAG B JOIN CONTAPAGAR D"
-        "   ON D.CDFILIAL = B.CDFILIAL AND D.NRLANCTONF = B.NRLANCTONF"
-        " WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
+    QSqlQuery row = runQuery(
+        m_db,
+        QStringLiteral("SELECT B.CDEMPRESA, D.CDFORNECED, B.IDBAIXADO, B.IDENVCNAB, B.VRSALDOBPAG,"
+                       " D.DTENTRSAID, D.NRNOTAFISC, D.CDSERIEENTR, B.NRPARCELAPAG"
+                       " FROM BOLETOPAG B JOIN CONTAPAGAR D"
+                       "   ON D.CDFILIAL = B.CDFILIAL AND D.NRLANCTONF = B.NRLANCTONF"
+                       " WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
         {input.payableBranch, input.payableNumber});
     Payable payable{input.payableBranch, input.payableNumber,
                     QStringLiteral("%1/%2").arg(input.payableBranch, input.payableNumber), 0};
@@ -152,31 +163,35 @@ CompensationGenerator::Payable CompensationGenerator::loadPayable(const Compensa
         refuse(refusal::kPayable, QStringLiteral("Boleto a pagar %1 não encontrado na empresa %2.")
                                       .arg(payable.name, input.company));
     }
-    payable.name = QStringLiteral("%1 parc. %2 (%3)")
-                       .arg(document(row.value(6), row.value(7)), row.value(8).toString(),
-                            payable.name);
+    payable.name =
+        QStringLiteral("%1 parc. %2 (%3)")
+            .arg(document(row.value(6), row.value(7)), row.value(8).toString(), payable.name);
     payable.balance = row.value(4).toLongLong();
     if (row.value(1).toString() != input.supplier) {
-        refuse(refusal::kPayable, QStringLiteral("Boleto a pagar %1 não é do fornecedor informado.")
-                                      .arg(payable.name));
+        refuse(
+            refusal::kPayable,
+            QStringLiteral("Boleto a pagar %1 não é do fornecedor informado.").arg(payable.name));
     }
     if (row.value(2).toString() == QLatin1String("S"))
-        refuse(refusal::kPayable, QStringLiteral("Boleto a pagar %1 já foi baixado.").arg(payable.name));
+        refuse(refusal::kPayable,
+               QStringLiteral("Boleto a pagar %1 já foi baixado.").arg(payable.name));
     if (row.value(3).toString() == QLatin1String("S")) {
-        refuse(refusal::kPayable, QStringLiteral("Boleto a pagar %1 foi enviado via CNAB.")
-                                      .arg(payable.name));
+        refuse(refusal::kPayable,
+               QStringLiteral("Boleto a pagar %1 foi enviado via CNAB.").arg(payable.name));
     }
     if (payable.balance <= 0) {
-        refuse(refusal::kPayable, QStringLiteral("Boleto a pagar %1 não tem valor em aberto.")
-                                      .arg(payable.name));
+        refuse(refusal::kPayable,
+               QStringLiteral("Boleto a pagar %1 não tem valor em aberto.").arg(payable.name));
     }
-    checkEntryDate(input, dateFromSql(row.value(5)), QStringLiteral("do boleto a pagar %1")
-                                                         .arg(payable.name));
-    if (exists(m_db, QStringLiteral("SELECT 1 FROM AJUSTEPAG WHERE CDFILIBPAG = ?"
-                                    " AND NRLANBOLPAG = ? AND CDAJUCTPAG = ?"),
+    checkEntryDate(input, dateFromSql(row.value(5)),
+                   QStringLiteral("do boleto a pagar %1").arg(payable.name));
+    if (exists(m_db,
+               QStringLiteral("SELECT 1 FROM AJUSTEPAG WHERE CDFILIBPAG = ?"
+                              " AND NRLANBOLPAG = ? AND CDAJUCTPAG = ?"),
                {payable.branch, payable.number, input.payableAdjustmentType})) {
         refuse(refusal::kAdjustment, QStringLiteral("Tipo de ajuste a pagar já cadastrado para o "
-                                                    "boleto %1.").arg(payable.name));
+                                                    "boleto %1.")
+                                         .arg(payable.name));
     }
     return payable;
 }
@@ -203,35 +218,42 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
 CompensationGenerator::Item CompensationGenerator::loadReceivable(const CompensationInput &input,
                                                                   const ItemKey &key)
 {
-    QSqlQuery row = runQuery(m_db, QStringLiteral(
-        "SELECT R.CDEMPRESA, R.IDSITBREC, R.VRFINALBREC, D.DTENTRSAID, D.NRDOCUMREC,"
-        " D.CDSERIEREC, R.NRPARCELAREC"
-        " FROM BOLETOREC R JOIN CONTARECEBER D"
-        "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
-        " WHERE R.CDFILIBOLREC = ? AND R.NRLANBOLREC = ?"), {key.first, key.second});
+    QSqlQuery row =
+        runQuery(m_db,
+                 QStringLiteral(
+                     "SELECT R.CDEMPRESA, R.IDSITBREC, R.VRFINALBREC, D.DTENTRSAID, D.NRDOCUMREC,"
+                     " D.CDSERIEREC, R.NRPARCELAREC"
+                     " FROM BOLETOREC R JOIN CONTARECEBER D"
+                     "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+                     " WHERE R.CDFILIBOLREC = ? AND R.NRLANBOLREC = ?"),
+                 {key.first, key.second});
     Item item{key, key.first + QLatin1Char('/') + key.second, {}, 0};
     if (!row.next() || row.value(0).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Boleto a receber %1 não encontrado na empresa %2.")
                                    .arg(item.name, input.company));
     }
-    item.document = QStringLiteral("%1 parc. %2").arg(document(row.value(4), row.value(5)),
-                                                       row.value(6).toString());
+    item.document = QStringLiteral("%1 parc. %2")
+                        .arg(document(row.value(4), row.value(5)), row.value(6).toString());
     item.name = QStringLiteral("%1 (%2)").arg(item.document, item.name);
     item.value = row.value(2).toLongLong();
     const QString state = row.value(1).toString();
     if (state == QLatin1String("C")) {
-        refuse(refusal::kItem, QStringLiteral("Boleto a receber %1 já está em outra compensação.")
-                                   .arg(item.name));
+        refuse(refusal::kItem,
+               QStringLiteral("Boleto a receber %1 já está em outra compensação.").arg(item.name));
     }
     if (state != QLatin1String("A"))
-        refuse(refusal::kItem, QStringLiteral("Boleto a receber %1 já foi baixado.").arg(item.name));
+        refuse(refusal::kItem,
+               QStringLiteral("Boleto a receber %1 já foi baixado.").arg(item.name));
     checkEntryDate(input, dateFromSql(row.value(3)),
                    QStringLiteral("do boleto a receber %1").arg(item.name));
-    if (exists(m_db, QStringLiteral("SELECT 1 FROM AJUSTEREC WHERE CDFILIBOLREC = ?"
-                                    " AND NRLANBOLREC = ? AND CDAJUCTREC = ?"),
+    if (exists(m_db,
+               QStringLiteral("SELECT 1 FROM AJUSTEREC WHERE CDFILIBOLREC = ?"
+                              " AND NRLANBOLREC = ? AND CDAJUCTREC = ?"),
                {key.first, key.second, input.receivableAdjustmentType})) {
-        refuse(refusal::kAdjustment, QStringLiteral("Tipo de ajuste a receber já cadastrado para o "
-                                                    "boleto %1.").arg(item.name));
+        refuse(refusal::kAdjustment,
+               QStringLiteral("Tipo de ajuste a receber já cadastrado para o "
+                              "boleto %1.")
+                   .arg(item.name));
     }
     return item;
 }
@@ -239,20 +261,24 @@ CompensationGenerator::Item CompensationGenerator::loadReceivable(const Compensa
 CompensationGenerator::Item CompensationGenerator::loadDebit(const CompensationInput &input,
                                                              const ItemKey &key)
 {
-    QSqlQuery row = runQuery(m_db, QStringLiteral(
-        "SELECT CDEMPRESA, IDSITMOVI, VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC"
-        " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"), {key.first, key.second});
+    QSqlQuery row = runQuery(
+        m_db,
+        QStringLiteral("SELECT CDEMPRESA, IDSITMOVI, VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC"
+                       " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"),
+        {key.first, key.second});
     Item item{key, key.first + QLatin1Char('/') + key.second, {}, 0};
     if (!row.next() || row.value(0).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 não encontrado na empresa "
-                                              "%2.").arg(item.name, input.company));
+                                              "%2.")
+                                   .arg(item.name, input.company));
     }
     item.document = QStringLiteral("débito %1 %2").arg(item.name, row.value(3).toString());
     item.name = QStringLiteral("%1 (%2)").arg(item.name, row.value(3).toString());
     item.value = row.value(2).toLongLong();
     if (row.value(1).toString() != QLatin1String("A")) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 já está em outra "
-                                              "compensação.").arg(item.name));
+                                              "compensação.")
+                                   .arg(item.name));
     }
     return item;
 }
@@ -262,18 +288,21 @@ void CompensationGenerator::checkEntryDate(const CompensationInput &input, QDate
 {
     if (entry.isValid() && entry > input.compensationDate) {
         refuse(refusal::kDate, QStringLiteral("Data de entrada do documento %1 deve ser menor ou "
-                                              "igual à data da compensação.").arg(what));
+                                              "igual à data da compensação.")
+                                   .arg(what));
     }
     if (entry.isValid() && entry > input.settlementDate) {
         refuse(refusal::kDate, QStringLiteral("Data de entrada do documento %1 deve ser menor ou "
-                                              "igual à data da baixa.").arg(what));
+                                              "igual à data da baixa.")
+                                   .arg(what));
     }
 }
 
 void CompensationGenerator::checkTotal(const Payable &payable, qint64 total)
 {
     if (total <= 0)
-        refuse(refusal::kValue, QStringLiteral("Valor total a compensar deve ser maior que zero."));
+        refuse(refusal::kValue,
+               QStringLiteral("Valor total a compensar deve ser maior que zero."));
     if (total > payable.balance) {
         refuse(refusal::kValue,
                QStringLiteral("Valor total a compensar (%1) deve ser menor ou igual ao valor "
@@ -300,11 +329,12 @@ QString CompensationGenerator::write(const CompensationInput &input, const Payab
 
 void CompensationGenerator::takePayableBalance(const Payable &payable, qint64 total)
 {
-    const QSqlQuery update = runQuery(m_db, QStringLiteral(
-        "UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG - ?"
-        " WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ? AND VRSALDOBPAG >= ?"
-        "   AND IDBAIXADO = 'N' AND IDENVCNAB = 'N'"),
-        {total, payable.branch, payable.number, total});
+    const QSqlQuery update =
+        runQuery(m_db,
+                 QStringLiteral("UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG - ?"
+                                " WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ? AND VRSALDOBPAG >= ?"
+                                "   AND IDBAIXADO = 'N' AND IDENVCNAB = 'N'"),
+                 {total, payable.branch, payable.number, total});
     if (update.numRowsAffected() != 1) {
         refuse(refusal::kValue, QStringLiteral("O valor em aberto do boleto a pagar %1 mudou em "
                                                "outra operação; atualize a lista e tente de novo.")
@@ -323,66 +353,98 @@ void CompensationGenerator::insertCompensation(const CompensationInput &input,
         documents += item.document;
     const QString prefix = input.historyPrefix.isEmpty() ? kDefaultHistory : input.historyPrefix;
     const QString history = (prefix + documents.join(QStringLiteral("; "))).left(kMaxHistory);
-    runQuery(m_db, QStringLiteral(
-        "INSERT INTO COMPPAG (CDEMPRESA, NRLANCCOMPPAG, CDFILIAL, NRLANBOLPAG, CDFORNECED,"
-        " CDOPERLANCCOMCP, DTLANCCOMPPAG, DTCOMPENCTPAG, DTBAIXACOMP, CDREDUCONT, CDTPBAIXAPAG,"
-        " CDAJUCTPAG, CDTPBAIXAREC, CDAJUCTREC, IDTPITUTLCOMPAG, VRTOTALCOMPPAG, QTITENSCOMPPAG,"
-        " IDSTATPAG, CDFILIPROC, CDFILIBAIXAPAG, NRBAIXAPAG, CDFILIBAIXAREC, NRBAIXAREC,"
-        " DSHISTCOMP)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, ?, ?, ?, ?, ?)"),
-        {input.company, number, input.payableBranch, input.payableNumber, input.supplier,
-         input.operatorCode, sqlDate(QDate::currentDate()), sqlDate(input.compensationDate),
-         sqlDate(input.settlementDate), input.bankAccount, input.payableSettlementType,
+    runQuery(
+        m_db,
+        QStringLiteral(
+            "INSERT INTO COMPPAG (CDEMPRESA, NRLANCCOMPPAG, CDFILIAL, NRLANBOLPAG, CDFORNECED,"
+            " CDOPERLANCCOMCP, DTLANCCOMPPAG, DTCOMPENCTPAG, DTBAIXACOMP, CDREDUCONT,"
+            " CDTPBAIXAPAG, CDAJUCTPAG, CDTPBAIXAREC, CDAJUCTREC, IDTPITUTLCOMPAG,"
+            " VRTOTALCOMPPAG, QTITENSCOMPPAG,"
+            " IDSTATPAG, CDFILIPROC, CDFILIBAIXAPAG, NRBAIXAPAG, CDFILIBAIXAREC, NRBAIXAREC,"
+            " DSHISTCOMP)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'P', ?, ?, ?, ?, ?, ?)"),
+        {input.company,
+         number,
+         input.payableBranch,
+         input.payableNumber,
+         input.supplier,
+         input.operatorCode,
+         sqlDate(QDate::currentDate()),
+         sqlDate(input.compensationDate),
+         sqlDate(input.settlementDate),
+         input.bankAccount,
+         input.payableSettlementType,
          input.payableAdjustmentType,
          receivable ? QVariant(input.receivableSettlementType) : QVariant(),
          receivable ? QVariant(input.receivableAdjustmentType) : QVariant(),
-         receivable ? QStringLiteral("0") : QStringLiteral("1"), total, items.size(),
-         input.branch, input.branch, payNumber,
+         receivable ? QStringLiteral("0") : QStringLiteral("1"),
+         total,
+         items.size(),
+         input.branch,
+         input.branch,
+         payNumber,
          receivable ? QVariant(input.branch) : QVariant(),
-         receivable ? QVariant(recNumber) : QVariant(), history});
+         receivable ? QVariant(recNumber) : QVariant(),
+         history});
 }
 
 void CompensationGenerator::insertItem(const CompensationInput &input, const QString &number,
                                        int index, const Item &item, const QString &recNumber)
 {
     const bool receivable = input.kind == ItemKind::ReceivableBoletos;
-    const QSqlQuery taken = receivable
-        ? runQuery(m_db, QStringLiteral("UPDATE BOLETOREC SET IDSITBREC = 'C'"
-                                        " WHERE CDFILIBOLREC = ? AND NRLANBOLREC = ?"
-                                        "   AND IDSITBREC = 'A'"),
-                   {item.key.first, item.key.second})
-        : runQuery(m_db, QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'C'"
-                                        " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"
-                                        "   AND IDSITMOVI = 'A'"),
-                   {item.key.first, item.key.second});
+    const QVariant first = item.key.first;
+    const QVariant second = item.key.second;
+    const QVariant none;
     QSqlQuery insert(m_db);
     QString error;
-    const QVariant none;
-    if (taken.numRowsAffected() != 1
-        || !tryRun(insert, QStringLiteral(
-               "INSERT INTO ITEMCOMPPAG (CDEMPRESA, NRLANCCOMPPAG, NRITEMCOMPPAG, IDTPITUTLCOMPAG,"
-               " CDFILIBOLREC, NRLANBOLREC, CDREDUCONT, NRMOVIDEBI, VRITEMCOMPPAG)"
-               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {input.company, number, index, receivable ? QStringLiteral("0") : QStringLiteral("1"),
-                receivable ? QVariant(item.key.first) : none,
-                receivable ? QVariant(item.key.second) : none,
-                receivable ? none : QVariant(item.key.first),
-                receivable ? none : QVariant(item.key.second), item.value},
-               &error)) {
-        refuse(refusal::kItem, QStringLiteral("O item %1 foi usado em outra compensação; atualize "
-                                              "a lista e tente de novo.").arg(item.name));
+    if (!takeItem(receivable, item)
+        || !tryRun(insert,
+                   QStringLiteral("INSERT INTO ITEMCOMPPAG (CDEMPRESA, NRLANCCOMPPAG,"
+                                  " NRITEMCOMPPAG, IDTPITUTLCOMPAG, CDFILIBOLREC, NRLANBOLREC,"
+                                  " CDREDUCONT, NRMOVIDEBI, VRITEMCOMPPAG)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {input.company, number, index,
+                    receivable ? QStringLiteral("0") : QStringLiteral("1"),
+                    receivable ? first : none, receivable ? second : none,
+                    receivable ? none : first, receivable ? none : second, item.value},
+                   &error)) {
+        refuse(refusal::kItem, QStringLiteral("O item %1 foi usado em outra compensação; "
+                                              "atualize a lista e tente de novo.")
+                                   .arg(item.name));
     }
-    if (!receivable)
-        return;
-    runQuery(m_db, QStringLiteral(
-        "INSERT INTO BAIXAREC (CDFILIBAIXAREC, NRBAIXAREC, CDFILIBOLREC, NRLANBOLREC, CDEMPRESA,"
-        " NRLANCCOMPPAG, CDTPBAIXAREC, DTBAIXA, VRBAIXA, IDSITBAIXA)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
+    if (receivable)
+        insertReceivableSide(input, number, item, recNumber);
+}
+
+// Marks the item used, only if it is still open: a concurrent generation may have won it.
+bool CompensationGenerator::takeItem(bool receivable, const Item &item)
+{
+    const QString sql = receivable ? QStringLiteral("UPDATE BOLETOREC SET IDSITBREC = 'C'"
+                                                    " WHERE CDFILIBOLREC = ? AND NRLANBOLREC = ?"
+                                                    "   AND IDSITBREC = 'A'")
+                                   : QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'C'"
+                                                    " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"
+                                                    "   AND IDSITMOVI = 'A'");
+    return runQuery(m_db, sql, {item.key.first, item.key.second}).numRowsAffected() == 1;
+}
+
+void CompensationGenerator::insertReceivableSide(const CompensationInput &input,
+                                                 const QString &number, const Item &item,
+                                                 const QString &recNumber)
+{
+    runQuery(
+        m_db,
+        QStringLiteral(
+            "INSERT INTO BAIXAREC (CDFILIBAIXAREC, NRBAIXAREC, CDFILIBOLREC, NRLANBOLREC,"
+            " CDEMPRESA, NRLANCCOMPPAG, CDTPBAIXAREC, DTBAIXA, VRBAIXA, IDSITBAIXA)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
         {input.branch, recNumber, item.key.first, item.key.second, input.company, number,
          input.receivableSettlementType, sqlDate(input.settlementDate), item.value});
-    runQuery(m_db, QStringLiteral(
-        "INSERT INTO AJUSTEREC (CDFILIBOLREC, NRLANBOLREC, CDAJUCTREC, DTAJUSTE, VRAJUSTE,"
-        " CDEMPRESA, NRLANCCOMPPAG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+    runQuery(
+        m_db,
+        QStringLiteral(
+            "INSERT INTO AJUSTEREC (CDFILIBOLREC, NRLANBOLREC, CDAJUCTREC, DTAJUSTE, VRAJUSTE,"
+            " CDEMPRESA, NRLANCCOMPPAG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
         {item.key.first, item.key.second, input.receivableAdjustmentType,
          sqlDate(input.compensationDate), item.value, input.company, number});
 }
@@ -391,17 +453,21 @@ void CompensationGenerator::insertPayableSide(const CompensationInput &input,
                                               const QString &number, const QString &payNumber,
                                               qint64 total)
 {
-    runQuery(m_db, QStringLiteral(
-        "INSERT INTO BAIXAPAG (CDFILIBAIXAPAG, NRBAIXAPAG, CDFILIBPAG, NRLANBOLPAG, CDEMPRESA,"
-        " NRLANCCOMPPAG, CDTPBAIXAPAG, DTBAIXA, VRBAIXA, IDSITBAIXA)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
-        {input.branch, payNumber, input.payableBranch, input.payableNumber, input.company,
-         number, input.payableSettlementType, sqlDate(input.settlementDate), total});
+    runQuery(
+        m_db,
+        QStringLiteral(
+            "INSERT INTO BAIXAPAG (CDFILIBAIXAPAG, NRBAIXAPAG, CDFILIBPAG, NRLANBOLPAG, CDEMPRESA,"
+            " NRLANCCOMPPAG, CDTPBAIXAPAG, DTBAIXA, VRBAIXA, IDSITBAIXA)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
+        {input.branch, payNumber, input.payableBranch, input.payableNumber, input.company, number,
+         input.payableSettlementType, sqlDate(input.settlementDate), total});
     QSqlQuery insert(m_db);
     QString error;
-    if (!tryRun(insert, QStringLiteral(
-            "INSERT INTO AJUSTEPAG (CDFILIBPAG, NRLANBOLPAG, CDAJUCTPAG, DTAJUSTE, VRAJUSTE,"
-            " CDEMPRESA, NRLANCCOMPPAG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+    if (!tryRun(
+            insert,
+            QStringLiteral(
+                "INSERT INTO AJUSTEPAG (CDFILIBPAG, NRLANBOLPAG, CDAJUCTPAG, DTAJUSTE, VRAJUSTE,"
+                " CDEMPRESA, NRLANCCOMPPAG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {input.payableBranch, input.payableNumber, input.payableAdjustmentType,
              sqlDate(input.compensationDate), total, input.company, number},
             &error)) {
@@ -412,15 +478,22 @@ void CompensationGenerator::insertPayableSide(const CompensationInput &input,
 
 QString CompensationGenerator::nextNumber(const QString &sequence, const QString &key)
 {
-    const QSqlQuery update = runQuery(m_db, QStringLiteral(
-        "UPDATE SEQUENCIA SET NRULTIMO = NRULTIMO + 1 WHERE NMSEQUENCIA = ? AND CDCHAVE = ?"),
+    const QSqlQuery update = runQuery(
+        m_db,
+        QStringLiteral(
+            "UPDATE SEQUENCIA SET NRULTIMO = NRULTIMO + 1 WHERE NMSEQUENCIA = ? AND CDCHAVE = ?"),
         {sequence, key});
     if (update.numRowsAffected() == 0) {
-        runQuery(m_db, QStringLiteral("INSERT INTO SEQUENCIA (NMSEQUENCIA, CDCHAVE, NRULTIMO)"
-                                      " VALUES (?, ?, 1)"), {sequence, key});
+        runQuery(m_db,
+                 QStringLiteral("INSERT INTO SEQUENCIA (NMSEQUENCIA, CDCHAVE, NRULTIMO)"
+                                " VALUES (?, ?, 1)"),
+                 {sequence, key});
     }
-    return scalar(m_db, QStringLiteral("SELECT NRULTIMO FROM SEQUENCIA WHERE NMSEQUENCIA = ?"
-                                       " AND CDCHAVE = ?"), {sequence, key}).toString();
+    return scalar(m_db,
+                  QStringLiteral("SELECT NRULTIMO FROM SEQUENCIA WHERE NMSEQUENCIA = ?"
+                                 " AND CDCHAVE = ?"),
+                  {sequence, key})
+        .toString();
 }
 
 } // namespace server::methods

@@ -14,7 +14,9 @@ namespace server::methods {
 class CompensationGenerator
 {
 public:
-    explicit CompensationGenerator(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit CompensationGenerator(QSqlDatabase db)
+        : m_db(std::move(db))
+    {}
 
     GenerationResult generate(const CompensationInput &input);
 
@@ -31,14 +33,17 @@ private:
     void checkEntryDate(const CompensationInput &input, QDate entry, const QString &what);
     void checkTotal(const Payable &payable, qint64 total);
 
-    QString write(const CompensationInput &input, const Payable &payable,
-                  const QList<Item> &items, qint64 total);
+    QString write(const CompensationInput &input, const Payable &payable, const QList<Item> &items,
+                  qint64 total);
     void takePayableBalance(const Payable &payable, qint64 total);
     void insertCompensation(const CompensationInput &input, const QString &number,
                             const QString &payNumber, const QString &recNumber,
                             const QList<Item> &items, qint64 total);
     void insertItem(const CompensationInput &input, const QString &number, int index,
                     const Item &item, const QString &recNumber);
+    bool takeItem(bool receivable, const Item &item);
+    void insertReceivableSide(const CompensationInput &input, const QString &number,
+                              const Item &item, const QString &recNumber);
     void insertPayableSide(const CompensationInput &input, const QString &number,
                            const QString &payNumber, qint64 total);
     QString nextNumber(const QString &sequence, const QString &key);

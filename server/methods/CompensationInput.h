@@ -20,8 +20,8 @@ struct ItemKey
 struct CompensationInput
 {
     QString company;
-    QString branch;        // the caller's current branch: where the settlements are posted
-    QString operatorCode;  // from the session
+    QString branch;       // the caller's current branch: where the settlements are posted
+    QString operatorCode; // from the session
     QString supplier;
     QString payableBranch; // CDFILIBPAG
     QString payableNumber; // NRLANBOLPAG

@@ -27,20 +27,24 @@ QString CompensationRemover::remove(const QString &operatorCode, const QString &
 
 QString CompensationRemover::refusal(const QString &company, const QString &number)
 {
-    QSqlQuery row = runQuery(m_db, QStringLiteral(
-        "SELECT B.IDBAIXADO, B.IDENVCNAB FROM COMPPAG C"
-        " JOIN BOLETOPAG B ON B.CDFILIBPAG = C.CDFILIAL AND B.NRLANBOLPAG = C.NRLANBOLPAG"
-        " WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?"), {company, number});
+    QSqlQuery row = runQuery(
+        m_db,
+        QStringLiteral(
+            "SELECT B.IDBAIXADO, B.IDENVCNAB FROM COMPPAG C"
+            " JOIN BOLETOPAG B ON B.CDFILIBPAG = C.CDFILIAL AND B.NRLANBOLPAG = C.NRLANBOLPAG"
+            " WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?"),
+        {company, number});
     if (!row.next()) {
         return QStringLiteral("Compensação %1 não encontrada na empresa %2; ela pode ter sido "
-                              "excluída por outro operador.").arg(number, company);
+                              "excluída por outro operador.")
+            .arg(number, company);
     }
     if (row.value(0).toString() == QLatin1String("S"))
         return QStringLiteral("ERR_BOLBAIXADO");
     if (row.value(1).toString() == QLatin1String("S"))
         return QStringLiteral("ERR_BOLENVCNAB");
-    const QString realised = QStringLiteral(
-        " WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ? AND IDSITBAIXA <> 'P'");
+    const QString realised =
+        QStringLiteral(" WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ? AND IDSITBAIXA <> 'P'");
     if (scalar(m_db, QStringLiteral("SELECT 1 FROM BAIXAREC") + realised, {company, number})
             .isValid()) {
         return QStringLiteral("ERR_BAIXARECREAL");
@@ -56,36 +60,42 @@ QString CompensationRemover::refusal(const QString &company, const QString &numb
 void CompensationRemover::restoreBalances(const QString &company, const QString &number)
 {
     const QVariantList key = {company, number};
-    const QSqlQuery payable = runQuery(m_db, QStringLiteral(
-        "UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG + ("
-        "   SELECT C.VRTOTALCOMPPAG FROM COMPPAG C WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?)"
-        " WHERE EXISTS (SELECT 1 FROM COMPPAG C WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?"
-        "   AND C.CDFILIAL = BOLETOPAG.CDFILIBPAG AND C.NRLANBOLPAG = BOLETOPAG.NRLANBOLPAG)"),
+    const QSqlQuery payable = runQuery(
+        m_db,
+        QStringLiteral(
+            "UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG + ("
+            "   SELECT C.VRTOTALCOMPPAG FROM COMPPAG C"
+            "   WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?)"
+            " WHERE EXISTS (SELECT 1 FROM COMPPAG C WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?"
+            "   AND C.CDFILIAL = BOLETOPAG.CDFILIBPAG AND C.NRLANBOLPAG = BOLETOPAG.NRLANBOLPAG)"),
         key + key);
     if (payable.numRowsAffected() != 1)
         throw std::runtime_error("boleto a pagar da compensação não atualizado");
-    const QString items = QStringLiteral(
-        " WHERE EXISTS (SELECT 1 FROM ITEMCOMPPAG I WHERE I.CDEMPRESA = ?"
-        "   AND I.NRLANCCOMPPAG = ? AND %1)");
-    runQuery(m_db, QStringLiteral("UPDATE BOLETOREC SET IDSITBREC = 'A'")
-                       + items.arg(QStringLiteral("I.CDFILIBOLREC = BOLETOREC.CDFILIBOLREC"
-                                                  " AND I.NRLANBOLREC = BOLETOREC.NRLANBOLREC"))
-                       + QStringLiteral(" AND IDSITBREC = 'C'"),
+    const QString items =
+        QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ITEMCOMPPAG I WHERE I.CDEMPRESA = ?"
+                       "   AND I.NRLANCCOMPPAG = ? AND %1)");
+    runQuery(m_db,
+             QStringLiteral("UPDATE BOLETOREC SET IDSITBREC = 'A'")
+                 + items.arg(QStringLiteral("I.CDFILIBOLREC = BOLETOREC.CDFILIBOLREC"
+                                            " AND I.NRLANBOLREC = BOLETOREC.NRLANBOLREC"))
+                 + QStringLiteral(" AND IDSITBREC = 'C'"),
              key);
-    runQuery(m_db, QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'A'")
-                       + items.arg(QStringLiteral("I.CDREDUCONT = MOVDEBIBANC.CDREDUCONT"
-                                                  " AND I.NRMOVIDEBI = MOVDEBIBANC.NRMOVIDEBI"))
-                       + QStringLiteral(" AND IDSITMOVI = 'C'"),
+    runQuery(m_db,
+             QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'A'")
+                 + items.arg(QStringLiteral("I.CDREDUCONT = MOVDEBIBANC.CDREDUCONT"
+                                            " AND I.NRMOVIDEBI = MOVDEBIBANC.NRMOVIDEBI"))
+                 + QStringLiteral(" AND IDSITMOVI = 'C'"),
              key);
 }
 
 void CompensationRemover::deleteRows(const QString &company, const QString &number)
 {
     // Children first: the foreign keys are enforced.
-    for (const char *table : {"AJUSTEPAG", "AJUSTEREC", "BAIXAPAG", "BAIXAREC", "ITEMCOMPPAG",
-                              "COMPPAG"}) {
-        runQuery(m_db, QStringLiteral("DELETE FROM %1 WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?")
-                           .arg(QString::fromLatin1(table)),
+    for (const char *table :
+         {"AJUSTEPAG", "AJUSTEREC", "BAIXAPAG", "BAIXAREC", "ITEMCOMPPAG", "COMPPAG"}) {
+        runQuery(m_db,
+                 QStringLiteral("DELETE FROM %1 WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?")
+                     .arg(QString::fromLatin1(table)),
                  {company, number});
     }
 }

@@ -12,7 +12,9 @@ namespace server::methods {
 class CompensationRemover
 {
 public:
-    explicit CompensationRemover(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit CompensationRemover(QSqlDatabase db)
+        : m_db(std::move(db))
+    {}
 
     // "OK" when removed; otherwise the refusal, and the caller must roll back.
     QString remove(const QString &operatorCode, const QString &company, const QString &number);

@@ -22,7 +22,8 @@ QString boletoCompany(const QSqlDatabase &db, const QString &table, const QStrin
                       const QString &branch, const QString &number)
 {
     return scalar(db, QStringLiteral("SELECT CDEMPRESA FROM %1 WHERE %2").arg(table, keys),
-                  {branch, number}).toString();
+                  {branch, number})
+        .toString();
 }
 
 } // namespace
@@ -33,17 +34,19 @@ QCborValue getVdAjBolPag(CallContext &ctx, const QCborArray &callArgs)
     const QString branch = args.text(0, QStringLiteral("CDFILIBPAG"));
     const QString number = args.text(1, QStringLiteral("NRLANBOLPAG"));
     const QString type = args.text(2, QStringLiteral("tipo de ajuste a pagar")).trimmed();
-    const QString company = boletoCompany(ctx.db, QStringLiteral("BOLETOPAG"),
-                                          QStringLiteral("CDFILIBPAG = ? AND NRLANBOLPAG = ?"),
-                                          branch, number);
+    const QString company =
+        boletoCompany(ctx.db, QStringLiteral("BOLETOPAG"),
+                      QStringLiteral("CDFILIBPAG = ? AND NRLANBOLPAG = ?"), branch, number);
     if (company.isEmpty())
-        return rpc::checkedFail(QStringLiteral("Boleto a pagar %1/%2 não encontrado.")
-                                    .arg(branch, number));
+        return rpc::checkedFail(
+            QStringLiteral("Boleto a pagar %1/%2 não encontrado.").arg(branch, number));
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
         return rpc::checkedFail(kNoCompanyAccess);
-    QSqlQuery query = runQuery(ctx.db, QStringLiteral(
-        "SELECT CDAJUCTPAG FROM AJUSTEPAG WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ?"
-        " AND CDAJUCTPAG = ?"), {branch, number, type});
+    QSqlQuery query = runQuery(
+        ctx.db,
+        QStringLiteral("SELECT CDAJUCTPAG FROM AJUSTEPAG WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ?"
+                       " AND CDAJUCTPAG = ?"),
+        {branch, number, type});
     return packetAnswer(query, recordsets::ajBolPag());
 }
 
@@ -58,9 +61,9 @@ QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
         const PacketRow row(marked, i);
         const QString branch = row.text(QStringLiteral("CDFILIBOLREC"));
         const QString number = row.text(QStringLiteral("NRLANBOLREC"));
-        const QString company = boletoCompany(
-            ctx.db, QStringLiteral("BOLETOREC"),
-            QStringLiteral("CDFILIBOLREC = ? AND NRLANBOLREC = ?"), branch, number);
+        const QString company =
+            boletoCompany(ctx.db, QStringLiteral("BOLETOREC"),
+                          QStringLiteral("CDFILIBOLREC = ? AND NRLANBOLREC = ?"), branch, number);
         if (company.isEmpty())
             continue; // nothing registered on a boleto that does not exist
         if (!allowed.contains(company)) {
@@ -68,13 +71,16 @@ QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
                 return rpc::checkedFail(kNoCompanyAccess);
             allowed.insert(company);
         }
-        QSqlQuery query = runQuery(ctx.db, QStringLiteral(
-            "SELECT R.DTVENBOLREC, C.NMRAZSOCCLIE, R.VRFINALBREC / 100.0 AS VRFINALBREC"
-            " FROM AJUSTEREC A"
-            " JOIN BOLETOREC R ON R.CDFILIBOLREC = A.CDFILIBOLREC AND R.NRLANBOLREC = A.NRLANBOLREC"
-            " JOIN CONTARECEBER D ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
-            " JOIN CLIENTE C ON C.CDCLIENTE = D.CDCLIENTE"
-            " WHERE A.CDFILIBOLREC = ? AND A.NRLANBOLREC = ? AND A.CDAJUCTREC = ?"),
+        QSqlQuery query = runQuery(
+            ctx.db,
+            QStringLiteral(
+                "SELECT R.DTVENBOLREC, C.NMRAZSOCCLIE, R.VRFINALBREC / 100.0 AS VRFINALBREC"
+                " FROM AJUSTEREC A"
+                " JOIN BOLETOREC R ON R.CDFILIBOLREC = A.CDFILIBOLREC"
+                "   AND R.NRLANBOLREC = A.NRLANBOLREC"
+                " JOIN CONTARECEBER D ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+                " JOIN CLIENTE C ON C.CDCLIENTE = D.CDCLIENTE"
+                " WHERE A.CDFILIBOLREC = ? AND A.NRLANBOLREC = ? AND A.CDAJUCTREC = ?"),
             {branch, number, type});
         builder.addRows(query);
     }

@@ -20,10 +20,13 @@ QCborValue getBoletosPag(CallContext &ctx, const QCborArray &callArgs)
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
         return rpc::checkedFail(kNoCompanyAccess);
 
-    QSqlQuery query = runQuery(ctx.db, selects::payableBoletos() + QStringLiteral(
-        " WHERE B.CDEMPRESA = ? AND D.CDFORNECED = ? AND B.IDBAIXADO = 'N'"
-        "   AND B.IDENVCNAB = 'N' AND B.VRSALDOBPAG > 0"
-        " ORDER BY B.DTVENBOLPAG, B.CDFILIBPAG, B.NRLANBOLPAG"), {company, supplier});
+    QSqlQuery query = runQuery(
+        ctx.db,
+        selects::payableBoletos()
+            + QStringLiteral(" WHERE B.CDEMPRESA = ? AND D.CDFORNECED = ? AND B.IDBAIXADO = 'N'"
+                             "   AND B.IDENVCNAB = 'N' AND B.VRSALDOBPAG > 0"
+                             " ORDER BY B.DTVENBOLPAG, B.CDFILIBPAG, B.NRLANBOLPAG"),
+        {company, supplier});
     PacketBuilder builder(recordsets::boletosPag());
     selects::addPayableTexts(builder);
     builder.addRows(query);

@@ -26,7 +26,9 @@ void addChoice(SqlWhere &where, const Arguments &args, qsizetype index, const QS
     const qint64 choice = args.integer(index, what);
     if (choice < 0 || choice > 2) {
         throw BadArguments(QStringLiteral("%1: o argumento %2 (%3) deve ser 0, 1 ou 2.")
-                               .arg(kMethod).arg(index + 1).arg(what));
+                               .arg(kMethod)
+                               .arg(index + 1)
+                               .arg(what));
     }
     if (choice != 0)
         where.add(column + QStringLiteral(" = ?"), {choice == 1 ? first : second});
@@ -101,9 +103,10 @@ QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
         return rpc::checkedFail(kNoCompanyAccess);
 
-    QSqlQuery query = runQuery(ctx.db, selects::receivableBoletos(false) + where.text()
-                                           + QStringLiteral(" ORDER BY R.DTVENBOLREC,"
-                                                            " R.CDFILIBOLREC, R.NRLANBOLREC"),
+    QSqlQuery query = runQuery(ctx.db,
+                               selects::receivableBoletos(false) + where.text()
+                                   + QStringLiteral(" ORDER BY R.DTVENBOLREC,"
+                                                    " R.CDFILIBOLREC, R.NRLANBOLREC"),
                                where.values());
     return packetAnswer(query, recordsets::boletosRec());
 }

@@ -70,9 +70,10 @@ QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
     addDateRange(where, QStringLiteral("C.DTLANCCOMPPAG"), postFirst, postLast);
     where.addIn(QStringLiteral("C.CDOPERLANCCOMCP"), *operators);
     where.addIn(QStringLiteral("C.CDFORNECED"), *suppliers);
-    QSqlQuery query = runQuery(ctx.db, kSelect + where.text()
-                                           + QStringLiteral(" ORDER BY C.DTCOMPENCTPAG,"
-                                                            " CAST(C.NRLANCCOMPPAG AS INTEGER)"),
+    QSqlQuery query = runQuery(ctx.db,
+                               kSelect + where.text()
+                                   + QStringLiteral(" ORDER BY C.DTCOMPENCTPAG,"
+                                                    " CAST(C.NRLANCCOMPPAG AS INTEGER)"),
                                where.values());
     return packetAnswer(query, recordsets::compensacao());
 }

@@ -17,9 +17,11 @@ namespace {
 
 QCborValue payablePacket(const QSqlDatabase &db, const QString &branch, const QString &number)
 {
-    QSqlQuery query = runQuery(db, selects::payableBoletos()
-                                       + QStringLiteral(" WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
-                               {branch, number});
+    QSqlQuery query =
+        runQuery(db,
+                 selects::payableBoletos()
+                     + QStringLiteral(" WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
+                 {branch, number});
     PacketBuilder builder(recordsets::boletosPag());
     selects::addPayableTexts(builder);
     builder.addRows(query);
@@ -31,9 +33,10 @@ QCborValue itemsPacket(const QSqlDatabase &db, const QString &company, const QSt
 {
     const QString condition = QStringLiteral(" WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?"
                                              " ORDER BY I.NRITEMCOMPPAG");
-    QSqlQuery query = runQuery(db, (receivable ? selects::receivableBoletos(true)
-                                               : selects::debitPostings(true)) + condition,
-                               {company, number});
+    QSqlQuery query = runQuery(
+        db,
+        (receivable ? selects::receivableBoletos(true) : selects::debitPostings(true)) + condition,
+        {company, number});
     PacketBuilder builder(receivable ? recordsets::boletosRec() : recordsets::debitos());
     builder.addRows(query);
     return builder.finish();
@@ -50,13 +53,15 @@ QCborValue getContaItensComp(CallContext &ctx, const QCborArray &callArgs)
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
         return rpc::checkedFail(kNoCompanyAccess);
 
-    QSqlQuery found = runQuery(ctx.db, QStringLiteral(
-        "SELECT CDFILIAL, NRLANBOLPAG FROM COMPPAG WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?"),
+    QSqlQuery found = runQuery(
+        ctx.db,
+        QStringLiteral(
+            "SELECT CDFILIAL, NRLANBOLPAG FROM COMPPAG WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?"),
         {company, number});
     if (!found.next())
         return rpc::checkedFail(QStringLiteral("Compensação %1 não encontrada.").arg(number));
-    const QCborValue payable = payablePacket(ctx.db, found.value(0).toString(),
-                                             found.value(1).toString());
+    const QCborValue payable =
+        payablePacket(ctx.db, found.value(0).toString(), found.value(1).toString());
     const bool receivable = kind == QLatin1String("0");
     return rpc::checkedOk(QCborArray{payable, itemsPacket(ctx.db, company, number, receivable)});
 }

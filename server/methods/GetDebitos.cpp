@@ -59,9 +59,10 @@ QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
         where.add(QStringLiteral("M.VRMOVIDEBI <= ?"), {high});
     where.addIn(QStringLiteral("M.CDTPDEBIBANC"), *types);
     where.addIn(QStringLiteral("M.CDREDUCONT"), *accounts);
-    QSqlQuery query = runQuery(ctx.db, selects::debitPostings(false) + where.text()
-                                           + QStringLiteral(" ORDER BY M.DTMOVIDEBI,"
-                                                            " M.CDREDUCONT, M.NRMOVIDEBI"),
+    QSqlQuery query = runQuery(ctx.db,
+                               selects::debitPostings(false) + where.text()
+                                   + QStringLiteral(" ORDER BY M.DTMOVIDEBI,"
+                                                    " M.CDREDUCONT, M.NRMOVIDEBI"),
                                where.values());
     return packetAnswer(query, recordsets::debitos());
 }

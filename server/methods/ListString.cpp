@@ -10,7 +10,7 @@ namespace {
 bool isUnreserved(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')
-        || c == u'-' || c == u'.' || c == u'_' || c == u'~';
+           || c == u'-' || c == u'.' || c == u'_' || c == u'~';
 }
 
 int hexValue(char16_t c)

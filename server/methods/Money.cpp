@@ -47,8 +47,8 @@ double roundDec(double value, int decimals)
     if (!std::isfinite(value) || decimals < 0 || decimals > 15)
         return value;
     char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                       std::chars_format::fixed);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (written.ec != std::errc())
         return value;
     const std::string rounded = roundDecimalText(std::string(buffer, written.ptr), decimals);

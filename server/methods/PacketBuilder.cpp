@@ -9,9 +9,9 @@
 namespace server::methods {
 
 PacketBuilder::PacketBuilder(const QList<rpc::FieldDef> &fields)
-    : m_fields(fields), m_writer(fields)
-{
-}
+    : m_fields(fields)
+    , m_writer(fields)
+{}
 
 void PacketBuilder::setComputed(const QString &field, Computed compute)
 {

@@ -13,7 +13,10 @@ namespace server::methods {
 class PacketRow
 {
 public:
-    PacketRow(const rpc::Packet &packet, qsizetype row) : m_packet(packet), m_row(row) {}
+    PacketRow(const rpc::Packet &packet, qsizetype row)
+        : m_packet(packet)
+        , m_row(row)
+    {}
 
     QVariant value(const QString &field) const;
     // The text, trimmed; empty for null.

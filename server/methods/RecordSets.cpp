@@ -24,20 +24,21 @@ rpc::FieldDef dat(const char *name)
 const QList<rpc::FieldDef> &compensacao()
 {
     static const QList<rpc::FieldDef> fields = {
-        dat("DTCOMPENCTPAG"), dat("DTVENBOLPAG"), str("NMRAZSOCFORN", 40),
-        str("DOCUMENTO", 26), str("NRSEQVENPAG", 2), str("NRPARCELAPAG", 2),
-        str("NRLANCCOMPPAG", 10), flt("VRATUAPAG"), flt("VRFINALBPAG"), flt("QTITENSCOMPPAG"),
-        str("IDSTATPAG", 1), str("CDEMPRESA", 2), str("CDFILIAL", 4), str("NRLANBOLPAG", 10),
-        str("CDOPERLANCCOMCP", 12), dat("DTLANCCOMPPAG"), str("CDFORNECED", 21),
-        str("CDTPBAIXAREC", 2), str("CDTPBAIXAPAG", 2), str("CDAJUCTREC", 4),
-        str("CDAJUCTPAG", 4), str("CDREDUCONT", 3), dat("DTBAIXACOMP"),
-        str("CDFILIBAIXAREC", 4), str("NRBAIXAREC", 10), str("CDFILIBAIXAPAG", 4),
-        str("NRBAIXAPAG", 10), str("IDTPITUTLCOMPAG", 1), flt("VRTOTALCOMPPAG"),
-        str("NRINSJURFORN", 20), str("IDTPIJURFORN", 1), str("NMOPERADOR", 40),
-        str("DSAJUCTPAG", 40), str("NMTPBAIXAPAG", 50), str("DSAJUCTREC", 40),
-        str("NMTPBAIXAREC", 50), str("CDBANCO", 3), str("CDAGENCIA", 5),
-        str("CDCONTCORR", 10), str("CDPICTCONT", 20), str("CDPICTAGEN", 10),
-        str("NRNOTAFISC", 20), str("CDSERIEENTR", 5), str("DADOSCOMP", 21),
+        dat("DTCOMPENCTPAG"),      dat("DTVENBOLPAG"),       str("NMRAZSOCFORN", 40),
+        str("DOCUMENTO", 26),      str("NRSEQVENPAG", 2),    str("NRPARCELAPAG", 2),
+        str("NRLANCCOMPPAG", 10),  flt("VRATUAPAG"),         flt("VRFINALBPAG"),
+        flt("QTITENSCOMPPAG"),     str("IDSTATPAG", 1),      str("CDEMPRESA", 2),
+        str("CDFILIAL", 4),        str("NRLANBOLPAG", 10),   str("CDOPERLANCCOMCP", 12),
+        dat("DTLANCCOMPPAG"),      str("CDFORNECED", 21),    str("CDTPBAIXAREC", 2),
+        str("CDTPBAIXAPAG", 2),    str("CDAJUCTREC", 4),     str("CDAJUCTPAG", 4),
+        str("CDREDUCONT", 3),      dat("DTBAIXACOMP"),       str("CDFILIBAIXAREC", 4),
+        str("NRBAIXAREC", 10),     str("CDFILIBAIXAPAG", 4), str("NRBAIXAPAG", 10),
+        str("IDTPITUTLCOMPAG", 1), flt("VRTOTALCOMPPAG"),    str("NRINSJURFORN", 20),
+        str("IDTPIJURFORN", 1),    str("NMOPERADOR", 40),    str("DSAJUCTPAG", 40),
+        str("NMTPBAIXAPAG", 50),   str("DSAJUCTREC", 40),    str("NMTPBAIXAREC", 50),
+        str("CDBANCO", 3),         str("CDAGENCIA", 5),      str("CDCONTCORR", 10),
+        str("CDPICTCONT", 20),     str("CDPICTAGEN", 10),    str("NRNOTAFISC", 20),
+        str("CDSERIEENTR", 5),     str("DADOSCOMP", 21),
     };
     return fields;
 }
@@ -45,14 +46,15 @@ const QList<rpc::FieldDef> &compensacao()
 const QList<rpc::FieldDef> &boletosPag()
 {
     static const QList<rpc::FieldDef> fields = {
-        str("IDMARCADO", 1), str("VENCIMENTO", 8), str("DOCUMENTO", 26),
+        str("IDMARCADO", 1),     str("VENCIMENTO", 8),    str("DOCUMENTO", 26),
         str("NRINSJURFORN", 20), str("NMRAZSOCFORN", 40), str("NRSEQVENPAG", 2),
-        str("NRPARCELAPAG", 2), str("VRORIGINAL", 40), str("VRLIQUIDO", 40), flt("VRORIGPAG"),
-        flt("VRFINALBPAG"), str("CDFIMOVFLPAG", 4), dat("DTENTRSAID"), str("CDCLASSFINA", 6),
-        dat("DTMOVFLUXO"), str("CDEMPRESA", 2), dat("DTVENBOLPAG"), str("NRNOTAFISC", 20),
-        str("CDSERIEENTR", 5), str("CDFILIRECE", 4), str("NMFILIAL", 30),
-        str("CDFILIBPAG", 4), str("NRLANBOLPAG", 10), str("IDTPIJURFORN", 1),
-        str("CDFORNECED", 21), str("CDFILIAL", 4), str("NRLANCTONF", 10),
+        str("NRPARCELAPAG", 2),  str("VRORIGINAL", 40),   str("VRLIQUIDO", 40),
+        flt("VRORIGPAG"),        flt("VRFINALBPAG"),      str("CDFIMOVFLPAG", 4),
+        dat("DTENTRSAID"),       str("CDCLASSFINA", 6),   dat("DTMOVFLUXO"),
+        str("CDEMPRESA", 2),     dat("DTVENBOLPAG"),      str("NRNOTAFISC", 20),
+        str("CDSERIEENTR", 5),   str("CDFILIRECE", 4),    str("NMFILIAL", 30),
+        str("CDFILIBPAG", 4),    str("NRLANBOLPAG", 10),  str("IDTPIJURFORN", 1),
+        str("CDFORNECED", 21),   str("CDFILIAL", 4),      str("NRLANCTONF", 10),
     };
     return fields;
 }
@@ -60,13 +62,14 @@ const QList<rpc::FieldDef> &boletosPag()
 const QList<rpc::FieldDef> &boletosRec()
 {
     static const QList<rpc::FieldDef> fields = {
-        dat("DTVENBOLREC"), str("DOCUMENTO", 26), str("NRINSJURCLIE", 20),
-        str("NMRAZSOCCLIE", 50), str("NRSEQVENREC", 2), str("NRPARCELAREC", 2),
-        str("NMTPBAIXAREC", 50), flt("VRFINALBREC"), flt("VRITEMCOMPPAG"), str("IDMARCADO", 1),
-        str("CDFILIBOLREC", 4), str("NRLANBOLREC", 10), str("CDTPBAIXAREC", 2),
-        str("IDTPIJURCLIE", 1), str("CDCLIENTE", 21), str("CDFILIAL", 4),
-        str("NRLANCTONF", 10), str("CDFIMOVFLREC", 4), str("CDCLASSFINA", 6),
-        dat("DTMOVFLUXO"), flt("VRORIGREC"), str("CDEMPRESA", 2), dat("DTENTRSAID"),
+        dat("DTVENBOLREC"),      str("DOCUMENTO", 26),   str("NRINSJURCLIE", 20),
+        str("NMRAZSOCCLIE", 50), str("NRSEQVENREC", 2),  str("NRPARCELAREC", 2),
+        str("NMTPBAIXAREC", 50), flt("VRFINALBREC"),     flt("VRITEMCOMPPAG"),
+        str("IDMARCADO", 1),     str("CDFILIBOLREC", 4), str("NRLANBOLREC", 10),
+        str("CDTPBAIXAREC", 2),  str("IDTPIJURCLIE", 1), str("CDCLIENTE", 21),
+        str("CDFILIAL", 4),      str("NRLANCTONF", 10),  str("CDFIMOVFLREC", 4),
+        str("CDCLASSFINA", 6),   dat("DTMOVFLUXO"),      flt("VRORIGREC"),
+        str("CDEMPRESA", 2),     dat("DTENTRSAID"),
     };
     return fields;
 }
@@ -74,9 +77,9 @@ const QList<rpc::FieldDef> &boletosRec()
 const QList<rpc::FieldDef> &debitos()
 {
     static const QList<rpc::FieldDef> fields = {
-        dat("DTMOVIDEBI"), str("DSTPDEBIBANC", 30), str("CDTPDEBIBANC", 4),
-        str("DSMOVIDEBI", 40), flt("VRMOVIDEBI"), str("CDREDUCONT", 3), str("CDEMPRESA", 2),
-        str("NRMOVIDEBI", 10), str("IDMARCADO", 1),
+        dat("DTMOVIDEBI"),     str("DSTPDEBIBANC", 30), str("CDTPDEBIBANC", 4),
+        str("DSMOVIDEBI", 40), flt("VRMOVIDEBI"),       str("CDREDUCONT", 3),
+        str("CDEMPRESA", 2),   str("NRMOVIDEBI", 10),   str("IDMARCADO", 1),
     };
     return fields;
 }
@@ -90,7 +93,9 @@ const QList<rpc::FieldDef> &ajBolPag()
 const QList<rpc::FieldDef> &possuiAjuste()
 {
     static const QList<rpc::FieldDef> fields = {
-        dat("DTVENBOLREC"), str("NMRAZSOCCLIE", 50), flt("VRFINALBREC"),
+        dat("DTVENBOLREC"),
+        str("NMRAZSOCCLIE", 50),
+        flt("VRFINALBREC"),
     };
     return fields;
 }

@@ -8,13 +8,13 @@
 
 namespace server::methods::recordsets {
 
-const QList<rpc::FieldDef> &compensacao();   // cdsCompensacao
-const QList<rpc::FieldDef> &boletosPag();    // cdsBoletosPag
-const QList<rpc::FieldDef> &boletosRec();    // cdsBoletosRec / cdsBoletosMarcados
-const QList<rpc::FieldDef> &debitos();       // cdsDebitos / cdsLancMarcados
-const QList<rpc::FieldDef> &ajBolPag();      // cdsAjBolPag
-const QList<rpc::FieldDef> &possuiAjuste();  // cdsPossuiAjuste
-const QList<rpc::FieldDef> &duplicata();     // cdsDuplicata of the receivable filter
-const QList<rpc::FieldDef> &geralRec();      // cdsGeral_Rec of the receivable filter
+const QList<rpc::FieldDef> &compensacao();  // cdsCompensacao
+const QList<rpc::FieldDef> &boletosPag();   // cdsBoletosPag
+const QList<rpc::FieldDef> &boletosRec();   // cdsBoletosRec / cdsBoletosMarcados
+const QList<rpc::FieldDef> &debitos();      // cdsDebitos / cdsLancMarcados
+const QList<rpc::FieldDef> &ajBolPag();     // cdsAjBolPag
+const QList<rpc::FieldDef> &possuiAjuste(); // cdsPossuiAjuste
+const QList<rpc::FieldDef> &duplicata();    // cdsDuplicata of the receivable filter
+const QList<rpc::FieldDef> &geralRec();     // cdsGeral_Rec of the receivable filter
 
 } // namespace server::methods::recordsets

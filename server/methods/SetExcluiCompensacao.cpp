@@ -16,9 +16,9 @@ QCborValue setExcluiCompensacao(CallContext &ctx, const QCborArray &callArgs)
         return QStringLiteral("Informe uma única compensação a excluir.");
     }
     const PacketRow row(nova, 0);
-    const QString result = CompensationRemover(ctx.db).remove(
-        ctx.operatorCode, row.text(QStringLiteral("CDEMPRESA")),
-        row.text(QStringLiteral("NRLANCCOMPPAG")));
+    const QString result =
+        CompensationRemover(ctx.db).remove(ctx.operatorCode, row.text(QStringLiteral("CDEMPRESA")),
+                                           row.text(QStringLiteral("NRLANCCOMPPAG")));
     if (result != QLatin1String("OK"))
         ctx.rollback = true;
     return result;

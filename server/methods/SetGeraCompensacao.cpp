@@ -94,9 +94,10 @@ QCborValue setGeraCompensacao(CallContext &ctx, const QCborArray &callArgs)
         ctx.rollback = true;
         return answer(refusal::kData, problem);
     }
-    input.items = input.kind == ItemKind::ReceivableBoletos
-        ? itemKeys(receivables, QStringLiteral("CDFILIBOLREC"), QStringLiteral("NRLANBOLREC"))
-        : itemKeys(debits, QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"));
+    input.items =
+        input.kind == ItemKind::ReceivableBoletos
+            ? itemKeys(receivables, QStringLiteral("CDFILIBOLREC"), QStringLiteral("NRLANBOLREC"))
+            : itemKeys(debits, QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"));
 
     const GenerationResult result = CompensationGenerator(ctx.db).generate(input);
     if (!result.ok)

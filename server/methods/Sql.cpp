@@ -23,8 +23,8 @@ QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantLis
 {
     QSqlQuery query(db);
     if (!prepareAndRun(query, sql, values)) {
-        throw std::runtime_error(QStringLiteral("comando SQL falhou: %1")
-                                     .arg(query.lastError().text()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("comando SQL falhou: %1").arg(query.lastError().text()).toStdString());
     }
     return query;
 }

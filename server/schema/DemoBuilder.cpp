@@ -12,8 +12,8 @@ namespace {
 
 [[noreturn]] void fail(const QString &what, const QSqlQuery &query)
 {
-    throw std::runtime_error(QStringLiteral("%1: %2").arg(what, query.lastError().text())
-                                 .toStdString());
+    throw std::runtime_error(
+        QStringLiteral("%1: %2").arg(what, query.lastError().text()).toStdString());
 }
 
 QVariant orNull(const QString &text)
@@ -83,9 +83,8 @@ QList<Key> DemoBuilder::addPayable(const PayableDocument &document)
                 QStringLiteral("VRSALDOBPAG"), QStringLiteral("CDFIMOVFLPAG"),
                 QStringLiteral("DTMOVFLUXO")},
                {key.first, key.second, document.company, document.branch, posting,
-                QStringLiteral("01"), installmentNumber(i), methods::sqlDate(part.due),
-                part.cents, part.cents, part.cents, QStringLiteral("2101"),
-                methods::sqlDate(part.due)});
+                QStringLiteral("01"), installmentNumber(i), methods::sqlDate(part.due), part.cents,
+                part.cents, part.cents, QStringLiteral("2101"), methods::sqlDate(part.due)});
         keys += key;
     }
     return keys;
@@ -104,9 +103,10 @@ QList<Key> DemoBuilder::addReceivable(const ReceivableDocument &document)
     QList<Key> keys;
     for (qsizetype i = 0; i < document.installments.size(); ++i) {
         const Installment &part = document.installments[i];
-        const Key key{document.postingBranch, next(QStringLiteral("BREC:") + document.postingBranch)};
-        const QString ownNumber = QStringLiteral("%1%2").arg(document.number).arg(i + 1, 4, 10,
-                                                                                  QLatin1Char('0'));
+        const Key key{document.postingBranch,
+                      next(QStringLiteral("BREC:") + document.postingBranch)};
+        const QString ownNumber =
+            QStringLiteral("%1%2").arg(document.number).arg(i + 1, 4, 10, QLatin1Char('0'));
         insert(QStringLiteral("BOLETOREC"),
                {QStringLiteral("CDFILIBOLREC"), QStringLiteral("NRLANBOLREC"),
                 QStringLiteral("CDEMPRESA"), QStringLiteral("CDFILIAL"),
@@ -135,9 +135,10 @@ Key DemoBuilder::addDebit(const DebitPosting &posting)
 {
     const Key key{posting.account, next(QStringLiteral("DEB:") + posting.account)};
     insert(QStringLiteral("MOVDEBIBANC"),
-           {QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"), QStringLiteral("CDEMPRESA"),
-            QStringLiteral("CDTPDEBIBANC"), QStringLiteral("DTMOVIDEBI"),
-            QStringLiteral("DSMOVIDEBI"), QStringLiteral("VRMOVIDEBI")},
+           {QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"),
+            QStringLiteral("CDEMPRESA"), QStringLiteral("CDTPDEBIBANC"),
+            QStringLiteral("DTMOVIDEBI"), QStringLiteral("DSMOVIDEBI"),
+            QStringLiteral("VRMOVIDEBI")},
            {key.first, key.second, posting.company, posting.type, methods::sqlDate(posting.date),
             posting.text, posting.cents});
     return key;
@@ -148,7 +149,8 @@ QString DemoBuilder::generate(const methods::CompensationInput &input)
     const methods::GenerationResult result = methods::CompensationGenerator(m_db).generate(input);
     if (!result.ok) {
         throw std::runtime_error(QStringLiteral("compensação de demonstração recusada: %1")
-                                     .arg(result.text).toStdString());
+                                     .arg(result.text)
+                                     .toStdString());
     }
     return result.text;
 }

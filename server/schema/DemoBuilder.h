@@ -44,10 +44,10 @@ struct ReceivableDocument
     QString branch;        // branch of origin
     QString postingBranch; // where the boletos are posted
     QString client;
-    QString number;        // 7 digits
+    QString number; // 7 digits
     QString series = QStringLiteral("1");
     QDate entry;
-    QString duplicata;     // may be empty
+    QString duplicata; // may be empty
     QString account;
     QString receiptType;
     bool protested = false;
@@ -68,7 +68,9 @@ struct DebitPosting
 class DemoBuilder
 {
 public:
-    explicit DemoBuilder(QSqlDatabase db) : m_db(std::move(db)) {}
+    explicit DemoBuilder(QSqlDatabase db)
+        : m_db(std::move(db))
+    {}
 
     void insert(const QString &table, const QStringList &columns, const QVariantList &values);
     void exec(const QString &sql, const QVariantList &values = {});

@@ -118,18 +118,14 @@ const Code kReceivableSettlements[] = {
 };
 
 const Code kPayableAdjustments[] = {
-    {"0001", "Desconto por compensação", "D", "N"},
-    {"0002", "Desconto comercial", "D", "N"},
-    {"0003", "Abatimento negociado", "D", "N"},
-    {"0004", "Acréscimo de juros", "A", "N"},
+    {"0001", "Desconto por compensação", "D", "N"},       {"0002", "Desconto comercial", "D", "N"},
+    {"0003", "Abatimento negociado", "D", "N"},           {"0004", "Acréscimo de juros", "A", "N"},
     {"0005", "Desconto financeiro automático", "D", "S"},
 };
 
 const Code kReceivableAdjustments[] = {
-    {"0001", "Desconto por compensação", "D", "N"},
-    {"0002", "Desconto comercial", "D", "N"},
-    {"0003", "Abatimento negociado", "D", "N"},
-    {"0004", "Multa por atraso", "A", "N"},
+    {"0001", "Desconto por compensação", "D", "N"}, {"0002", "Desconto comercial", "D", "N"},
+    {"0003", "Abatimento negociado", "D", "N"},     {"0004", "Multa por atraso", "A", "N"},
     {"0005", "Desconto de pontualidade", "D", "S"},
 };
 
@@ -153,7 +149,8 @@ QString registration(const Person &person)
 void fillCompanies(DemoBuilder &builder, QDate today)
 {
     for (const Company &c : kCompanies) {
-        builder.insert(QStringLiteral("EMPRESA"), {QStringLiteral("CDEMPRESA"), QStringLiteral("NMEMPRESA")},
+        builder.insert(QStringLiteral("EMPRESA"),
+                       {QStringLiteral("CDEMPRESA"), QStringLiteral("NMEMPRESA")},
                        {text(c.code), text(c.name)});
     }
     for (const Branch &b : kBranches) {
@@ -175,49 +172,51 @@ void fillOperators(DemoBuilder &builder, const QString &password)
                    {QStringLiteral("OPER2"), QStringLiteral("Maria Conceição Souza"), hash});
     const QStringList access = {QStringLiteral("CDOPERADOR"), QStringLiteral("CDEMPRESA")};
     for (const Company &c : kCompanies)
-        builder.insert(QStringLiteral("OPEREMPRESA"), access, {QStringLiteral("ADMIN"), text(c.code)});
+        builder.insert(QStringLiteral("OPEREMPRESA"), access,
+                       {QStringLiteral("ADMIN"), text(c.code)});
     // OPER2 has no access to company 03.
     for (const char *company : {"01", "02"})
-        builder.insert(QStringLiteral("OPEREMPRESA"), access, {QStringLiteral("OPER2"), text(company)});
+        builder.insert(QStringLiteral("OPEREMPRESA"), access,
+                       {QStringLiteral("OPER2"), text(company)});
 }
 
 void fillPeople(DemoBuilder &builder)
 {
     for (const Person &p : kSuppliers) {
-        builder.insert(QStringLiteral("FORNECEDOR"),
-                       {QStringLiteral("CDFORNECED"), QStringLiteral("IDTPIJURFORN"),
-                        QStringLiteral("NRINSJURFORN"), QStringLiteral("NMFANTFORN"),
-                        QStringLiteral("NMRAZSOCFORN")},
-                       {text(p.code), text(p.type), registration(p), text(p.tradeName),
-                        text(p.legalName)});
+        builder.insert(
+            QStringLiteral("FORNECEDOR"),
+            {QStringLiteral("CDFORNECED"), QStringLiteral("IDTPIJURFORN"),
+             QStringLiteral("NRINSJURFORN"), QStringLiteral("NMFANTFORN"),
+             QStringLiteral("NMRAZSOCFORN")},
+            {text(p.code), text(p.type), registration(p), text(p.tradeName), text(p.legalName)});
     }
     for (const Person &p : kClients) {
-        builder.insert(QStringLiteral("CLIENTE"),
-                       {QStringLiteral("CDCLIENTE"), QStringLiteral("IDTPIJURCLIE"),
-                        QStringLiteral("NRINSJURCLIE"), QStringLiteral("NMFANTCLIE"),
-                        QStringLiteral("NMRAZSOCCLIE")},
-                       {text(p.code), text(p.type), registration(p), text(p.tradeName),
-                        text(p.legalName)});
+        builder.insert(
+            QStringLiteral("CLIENTE"),
+            {QStringLiteral("CDCLIENTE"), QStringLiteral("IDTPIJURCLIE"),
+             QStringLiteral("NRINSJURCLIE"), QStringLiteral("NMFANTCLIE"),
+             QStringLiteral("NMRAZSOCCLIE")},
+            {text(p.code), text(p.type), registration(p), text(p.tradeName), text(p.legalName)});
     }
 }
 
 void fillBanks(DemoBuilder &builder)
 {
     for (const Bank &b : kBanks) {
-        builder.insert(QStringLiteral("BANCO"),
-                       {QStringLiteral("CDBANCO"), QStringLiteral("NMBANCO"),
-                        QStringLiteral("CDPICTCONT"), QStringLiteral("CDPICTAGEN")},
-                       {text(b.code), text(b.name), text(b.accountPattern), text(b.branchPattern)});
+        builder.insert(
+            QStringLiteral("BANCO"),
+            {QStringLiteral("CDBANCO"), QStringLiteral("NMBANCO"), QStringLiteral("CDPICTCONT"),
+             QStringLiteral("CDPICTAGEN")},
+            {text(b.code), text(b.name), text(b.accountPattern), text(b.branchPattern)});
     }
     for (const Account &a : kAccounts) {
-        builder.insert(QStringLiteral("CONTCORR"),
-                       {QStringLiteral("CDREDUCONT"), QStringLiteral("CDEMPRESA"),
-                        QStringLiteral("CDBANCO"), QStringLiteral("CDAGENCIA"),
-                        QStringLiteral("CDCONTCORR"), QStringLiteral("DSCONTCORR"),
-                        QStringLiteral("CDCONTCTBL")},
-                       {text(a.code), text(a.company), text(a.bank), text(a.agency),
-                        text(a.number), text(a.description),
-                        QStringLiteral("1.1.1.02.%1").arg(text(a.code))});
+        builder.insert(
+            QStringLiteral("CONTCORR"),
+            {QStringLiteral("CDREDUCONT"), QStringLiteral("CDEMPRESA"), QStringLiteral("CDBANCO"),
+             QStringLiteral("CDAGENCIA"), QStringLiteral("CDCONTCORR"),
+             QStringLiteral("DSCONTCORR"), QStringLiteral("CDCONTCTBL")},
+            {text(a.code), text(a.company), text(a.bank), text(a.agency), text(a.number),
+             text(a.description), QStringLiteral("1.1.1.02.%1").arg(text(a.code))});
     }
 }
 
@@ -245,13 +244,16 @@ void fillTypes(DemoBuilder &builder)
 {
     fillCodes(builder, QStringLiteral("TIPOBAIXAPAG"),
               {QStringLiteral("CDTPBAIXAPAG"), QStringLiteral("NMTPBAIXAPAG"),
-               QStringLiteral("IDBAIXAUTILP")}, kPayableSettlements);
+               QStringLiteral("IDBAIXAUTILP")},
+              kPayableSettlements);
     fillCodes(builder, QStringLiteral("TIPOBAIXAREC"),
               {QStringLiteral("CDTPBAIXAREC"), QStringLiteral("NMTPBAIXAREC"),
-               QStringLiteral("IDBAIXAUTILR")}, kReceivableSettlements);
+               QStringLiteral("IDBAIXAUTILR")},
+              kReceivableSettlements);
     fillCodes(builder, QStringLiteral("TIPOAJPAGAR"),
               {QStringLiteral("CDAJUCTPAG"), QStringLiteral("DSAJUCTPAG"),
-               QStringLiteral("IDAJUCTPAG"), QStringLiteral("IDTPAJPAGAR")}, kPayableAdjustments);
+               QStringLiteral("IDAJUCTPAG"), QStringLiteral("IDTPAJPAGAR")},
+              kPayableAdjustments);
     fillCodes(builder, QStringLiteral("TIPOAJRECEBER"),
               {QStringLiteral("CDAJUCTREC"), QStringLiteral("DSAJUCTREC"),
                QStringLiteral("IDAJUCTREC"), QStringLiteral("IDTPAJRECEBER")},
@@ -260,7 +262,8 @@ void fillTypes(DemoBuilder &builder)
               {QStringLiteral("CDTPDEBIBANC"), QStringLiteral("DSTPDEBIBANC")}, kDebitTypes);
     builder.insert(QStringLiteral("GERAL_REC"),
                    {QStringLiteral("CDGERAL"), QStringLiteral("QTDIAANTBOLR"),
-                    QStringLiteral("QTDIAAPOBOLR")}, {1, 30, 60});
+                    QStringLiteral("QTDIAAPOBOLR")},
+                   {1, 30, 60});
 }
 
 } // namespace

@@ -35,13 +35,13 @@ rpc::FieldDef dat(const char *name)
 const QList<rpc::FieldDef> &novaCompFields()
 {
     static const QList<rpc::FieldDef> fields = {
-        dat("DTCOMPENCTPAG"), str("NRLANCCOMPPAG", 10), str("CDEMPRESA", 2), str("CDFILIAL", 4),
-        str("NRLANBOLPAG", 10), str("CDOPERLANCCOMCP", 12), dat("DTLANCCOMPPAG"),
-        str("CDFORNECED", 21), str("CDTPBAIXAREC", 2), str("CDTPBAIXAPAG", 2),
-        str("CDAJUCTREC", 4), flt("QTITENSCOMPPAG"), str("CDAJUCTPAG", 4), str("CDREDUCONT", 3),
-        dat("DTBAIXACOMP"), str("CDFILIBAIXAREC", 4), str("NRBAIXAREC", 10),
-        str("CDFILIBAIXAPAG", 4), str("NRBAIXAPAG", 10), str("IDTPITUTLCOMPAG", 1),
-        flt("VRTOTALCOMPPAG"),
+        dat("DTCOMPENCTPAG"),     str("NRLANCCOMPPAG", 10),  str("CDEMPRESA", 2),
+        str("CDFILIAL", 4),       str("NRLANBOLPAG", 10),    str("CDOPERLANCCOMCP", 12),
+        dat("DTLANCCOMPPAG"),     str("CDFORNECED", 21),     str("CDTPBAIXAREC", 2),
+        str("CDTPBAIXAPAG", 2),   str("CDAJUCTREC", 4),      flt("QTITENSCOMPPAG"),
+        str("CDAJUCTPAG", 4),     str("CDREDUCONT", 3),      dat("DTBAIXACOMP"),
+        str("CDFILIBAIXAREC", 4), str("NRBAIXAREC", 10),     str("CDFILIBAIXAPAG", 4),
+        str("NRBAIXAPAG", 10),    str("IDTPITUTLCOMPAG", 1), flt("VRTOTALCOMPPAG"),
     };
     return fields;
 }
@@ -49,9 +49,10 @@ const QList<rpc::FieldDef> &novaCompFields()
 const QList<rpc::FieldDef> &bolPagFields()
 {
     static const QList<rpc::FieldDef> fields = {
-        str("DOCUMENTO", 26), str("CDFILIAL", 4), str("NRLANCTONF", 10), str("NRSEQVENPAG", 2),
-        str("NRPARCELAPAG", 2), str("CDFILIBPAG", 4), str("NRLANBOLPAG", 10), flt("VRORIGPAG"),
-        flt("VRFINALBPAG"), dat("DTMOVFLUXO"), str("CDCLASSFINA", 6), str("CDFIMOVFLPAG", 4),
+        str("DOCUMENTO", 26),   str("CDFILIAL", 4),     str("NRLANCTONF", 10),
+        str("NRSEQVENPAG", 2),  str("NRPARCELAPAG", 2), str("CDFILIBPAG", 4),
+        str("NRLANBOLPAG", 10), flt("VRORIGPAG"),       flt("VRFINALBPAG"),
+        dat("DTMOVFLUXO"),      str("CDCLASSFINA", 6),  str("CDFIMOVFLPAG", 4),
         dat("DTENTRSAID"),
     };
     return fields;
@@ -190,30 +191,38 @@ QVariant scalar(QSqlDatabase db, const QString &sql, const QVariantList &values)
 
 Key payableKey(QSqlDatabase db, const QString &invoice, const QString &parcel)
 {
-    return keyOf(db, QStringLiteral(
-        "SELECT B.CDFILIBPAG, B.NRLANBOLPAG FROM BOLETOPAG B JOIN CONTAPAGAR D"
-        " ON D.CDFILIAL = B.CDFILIAL AND D.NRLANCTONF = B.NRLANCTONF"
-        " WHERE D.NRNOTAFISC = ? AND B.NRPARCELAPAG = ?"), {invoice, parcel});
+    return keyOf(
+        db,
+        QStringLiteral("SELECT B.CDFILIBPAG, B.NRLANBOLPAG FROM BOLETOPAG B JOIN CONTAPAGAR D"
+                       " ON D.CDFILIAL = B.CDFILIAL AND D.NRLANCTONF = B.NRLANCTONF"
+                       " WHERE D.NRNOTAFISC = ? AND B.NRPARCELAPAG = ?"),
+        {invoice, parcel});
 }
 
 Key receivableKey(QSqlDatabase db, const QString &document)
 {
-    return keyOf(db, QStringLiteral(
-        "SELECT R.CDFILIBOLREC, R.NRLANBOLREC FROM BOLETOREC R JOIN CONTARECEBER D"
-        " ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF WHERE D.NRDOCUMREC = ?"),
+    return keyOf(
+        db,
+        QStringLiteral(
+            "SELECT R.CDFILIBOLREC, R.NRLANBOLREC FROM BOLETOREC R JOIN CONTARECEBER D"
+            " ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF WHERE D.NRDOCUMREC = ?"),
         {document});
 }
 
 Key debitKey(QSqlDatabase db, const QString &description)
 {
-    return keyOf(db, QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI FROM MOVDEBIBANC"
-                                    " WHERE DSMOVIDEBI = ?"), {description});
+    return keyOf(db,
+                 QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI FROM MOVDEBIBANC"
+                                " WHERE DSMOVIDEBI = ?"),
+                 {description});
 }
 
 qint64 payableBalance(QSqlDatabase db, const Key &boleto)
 {
-    return scalar(db, QStringLiteral("SELECT VRSALDOBPAG FROM BOLETOPAG WHERE CDFILIBPAG = ?"
-                                     " AND NRLANBOLPAG = ?"), {boleto.first, boleto.second})
+    return scalar(db,
+                  QStringLiteral("SELECT VRSALDOBPAG FROM BOLETOPAG WHERE CDFILIBPAG = ?"
+                                 " AND NRLANBOLPAG = ?"),
+                  {boleto.first, boleto.second})
         .toLongLong();
 }
 
@@ -291,7 +300,9 @@ QCborArray Generation::args() const
                              {QStringLiteral("IDMARCADO"), QStringLiteral("S")}});
         }
     }
-    return {company, branch, packetArg(novaCompFields(), {rowOf(novaCompFields(), nova)}),
+    return {company,
+            branch,
+            packetArg(novaCompFields(), {rowOf(novaCompFields(), nova)}),
             packetArg(bolPagFields(), bolPag),
             packetArg(server::methods::recordsets::boletosRec(), receivables),
             packetArg(server::methods::recordsets::debitos(), debits),

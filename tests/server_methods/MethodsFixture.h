@@ -56,7 +56,8 @@ QStringList column(const rpc::Packet &packet, const QString &field);
 QCborValue packetArg(const QList<rpc::FieldDef> &fields, const QList<QVariantList> &rows);
 
 // The demo's keys by document.
-Key payableKey(QSqlDatabase db, const QString &invoice, const QString &parcel = QStringLiteral("01"));
+Key payableKey(QSqlDatabase db, const QString &invoice,
+               const QString &parcel = QStringLiteral("01"));
 Key receivableKey(QSqlDatabase db, const QString &document);
 Key debitKey(QSqlDatabase db, const QString &description);
 qint64 payableBalance(QSqlDatabase db, const Key &boleto);

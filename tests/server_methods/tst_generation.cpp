@@ -35,7 +35,10 @@ private:
     Generation base();
     Key payable(const char *invoice) { return fixture::payableKey(m_server.db(), invoice); }
     Key receivable(const char *doc) { return fixture::receivableKey(m_server.db(), doc); }
-    Key debit(const char *text) { return fixture::debitKey(m_server.db(), QString::fromUtf8(text)); }
+    Key debit(const char *text)
+    {
+        return fixture::debitKey(m_server.db(), QString::fromUtf8(text));
+    }
 
     fixture::DemoServer m_server; // refusals only: its data never changes
 };
@@ -78,7 +81,8 @@ void tst_Generation::refusesAndWritesNothing_data()
     g.items = {debit("Tarifa de TED")};
     row("debit of another company", g, "ERR_ITEM", "não encontrado na empresa 01");
     g = base();
-    g.payable = payable("000105"); // 250,00 left of 950,00
+    g.payable = payable("000105");        // 250,00 left of 950,00
+    g.payAdjust = QStringLiteral("0002"); // 0001 came with its compensation
     g.items = {receivable("0000108"), receivable("0000111")};
     row("total above the open net value", g, "ERR_VALOR", "(310,50)");
     g = base();
@@ -163,8 +167,8 @@ void tst_Generation::refusesAndWritesNothing()
     const auto client = m_server.connect(operatorCode);
     QVERIFY(client);
     const QString before = fixture::fingerprint(m_server.db());
-    const auto answer = fixture::generationAnswer(client->call(kMethod, generation.args(),
-                                                               QStringLiteral("rid-refusal")));
+    const auto answer = fixture::generationAnswer(
+        client->call(kMethod, generation.args(), QStringLiteral("rid-refusal")));
     QVERIFY(answer);
     QCOMPARE(answer->code, code);
     QVERIFY2(answer->text.contains(message), qPrintable(answer->text));
@@ -177,12 +181,16 @@ void tst_Generation::generatesEverythingAtOnce_data()
     QTest::addColumn<QString>("invoice");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<qint64>("total");
-    QTest::newRow("receivable boletos") << "0" << "000110"
-                                        << QStringList{"0000108", "0000111"} << qint64(31050);
-    QTest::newRow("bank debits") << "1" << "000102" << QStringList{"Tarifa de pacote anual"}
-                                 << qint64(95000);
-    QTest::newRow("the whole open value") << "0" << "000105" << QStringList{"0000114"}
-                                          << qint64(25000);
+    QTest::addColumn<QString>("adjustment"); // not yet registered on the boleto
+    QTest::newRow("receivable boletos")
+        << "0"
+        << "000110" << QStringList{"0000108", "0000111"} << qint64(31050) << "0001";
+    QTest::newRow("bank debits") << "1"
+                                 << "000102" << QStringList{"Tarifa de pacote anual"}
+                                 << qint64(95000) << "0002";
+    QTest::newRow("the whole open value")
+        << "0"
+        << "000105" << QStringList{"0000114"} << qint64(25000) << "0002";
 }
 
 void tst_Generation::generatesEverythingAtOnce()
@@ -191,11 +199,13 @@ void tst_Generation::generatesEverythingAtOnce()
     QFETCH(QString, invoice);
     QFETCH(QStringList, items);
     QFETCH(qint64, total);
+    QFETCH(QString, adjustment);
     fixture::DemoServer server;
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QSqlDatabase db = server.db();
     Generation g;
     g.kind = kind;
+    g.payAdjust = adjustment;
     g.payable = fixture::payableKey(db, invoice);
     for (const QString &item : items)
         g.items += kind == QLatin1String("0") ? fixture::receivableKey(db, item)
@@ -208,9 +218,12 @@ void tst_Generation::generatesEverythingAtOnce()
     QCOMPARE(answer->text, QStringLiteral("8")); // after the demo's seven of company 01
     const QVariantList key = {QStringLiteral("01"), answer->text};
     const auto count = [&](const char *table) {
-        return fixture::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CDEMPRESA = ?"
-                                                  " AND NRLANCCOMPPAG = ?")
-                                       .arg(QString::fromLatin1(table)), key).toInt();
+        return fixture::scalar(db,
+                               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CDEMPRESA = ?"
+                                              " AND NRLANCCOMPPAG = ?")
+                                   .arg(QString::fromLatin1(table)),
+                               key)
+            .toInt();
     };
     QSqlQuery comp(db);
     comp.prepare(QStringLiteral("SELECT CDOPERLANCCOMCP, VRTOTALCOMPPAG, QTITENSCOMPPAG,"
@@ -220,7 +233,7 @@ void tst_Generation::generatesEverythingAtOnce()
     comp.addBindValue(key[1]);
     QVERIFY(comp.exec() && comp.next());
     QCOMPARE(comp.value(0).toString(), QStringLiteral("ADMIN")); // the session's, not OPER2
-    QCOMPARE(comp.value(1).toLongLong(), total);                // from the items, not the packet
+    QCOMPARE(comp.value(1).toLongLong(), total);                 // from the items, not the packet
     QCOMPARE(comp.value(2).toInt(), items.size());
     QCOMPARE(comp.value(3).toString(), QStringLiteral("P"));
     QVERIFY(comp.value(4).toString().startsWith(QStringLiteral("Documento(s) compensado(s) : ")));
@@ -232,15 +245,19 @@ void tst_Generation::generatesEverythingAtOnce()
     QCOMPARE(count("BAIXAREC"), kind == QLatin1String("0") ? items.size() : 0);
     QCOMPARE(count("AJUSTEREC"), kind == QLatin1String("0") ? items.size() : 0);
     QCOMPARE(fixture::payableBalance(db, g.payable), balance - total);
-    QCOMPARE(fixture::scalar(db, QStringLiteral("SELECT SUM(VRBAIXA) FROM BAIXAPAG WHERE"
-                                                " CDEMPRESA = ? AND NRLANCCOMPPAG = ?"), key)
-                 .toLongLong(), total);
+    QCOMPARE(fixture::scalar(db,
+                             QStringLiteral("SELECT SUM(VRBAIXA) FROM BAIXAPAG WHERE"
+                                            " CDEMPRESA = ? AND NRLANCCOMPPAG = ?"),
+                             key)
+                 .toLongLong(),
+             total);
 
     // The new compensation is listed, and its items are no longer offered.
     const auto listed = fixture::checkedPacket(server.admin().call(
         QStringLiteral("GetCompensacao"), {"01", 0, 0, 0, 0, QString(), QString()}));
     QVERIFY(listed);
     QVERIFY(fixture::column(*listed, QStringLiteral("NRLANCCOMPPAG")).contains(answer->text));
+    g.payAdjust = QStringLiteral("0003");
     QCOMPARE(fixture::generationAnswer(server.admin().call(kMethod, g.args()))->code,
              balance == total ? QStringLiteral("ERR_BOLPAG") : QStringLiteral("ERR_ITEM"));
 }
@@ -251,8 +268,9 @@ void tst_Generation::checksTheOpenBalanceNotTheOriginalAmount()
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QSqlDatabase db = server.db();
     Generation g;
-    g.payable = fixture::payableKey(db, QStringLiteral("000101")); // 1.500,00, 600,00 left
+    g.payable = fixture::payableKey(db, QStringLiteral("000101"));     // 1.500,00, 600,00 left
     g.items = {fixture::receivableKey(db, QStringLiteral("0000112"))}; // 1.234,56
+    g.payAdjust = QStringLiteral("0002"); // 0001 came with compensation 01/1
     const QString before = fixture::fingerprint(db);
     QCOMPARE(fixture::generationAnswer(server.admin().call(kMethod, g.args()))->code,
              QStringLiteral("ERR_VALOR"));
@@ -261,7 +279,7 @@ void tst_Generation::checksTheOpenBalanceNotTheOriginalAmount()
     // Two partial offsets in a row, then the boleto is no longer offered.
     g.items = {fixture::receivableKey(db, QStringLiteral("0000114"))}; // 250,00
     QCOMPARE(fixture::generationAnswer(server.admin().call(kMethod, g.args()))->code, "OK");
-    g.payAdjust = QStringLiteral("0002"); // 0001 is now registered on the boleto
+    g.payAdjust = QStringLiteral("0003"); // 0002 is now registered on the boleto
     g.items = {fixture::receivableKey(db, QStringLiteral("0000108")),
                fixture::receivableKey(db, QStringLiteral("0000111"))}; // 310,50 of 350,00
     QCOMPARE(fixture::generationAnswer(server.admin().call(kMethod, g.args()))->code, "OK");
@@ -302,7 +320,9 @@ void tst_Generation::repeatedRequestIdMakesOneCompensation()
     }
     QCOMPARE(fixture::fingerprint(db), after);
     QCOMPARE(fixture::scalar(db, QStringLiteral("SELECT COUNT(*) FROM COMPPAG WHERE"
-                                                " CDEMPRESA = '01'")).toInt(), 8);
+                                                " CDEMPRESA = '01'"))
+                 .toInt(),
+             8);
 }
 
 QTEST_GUILESS_MAIN(tst_Generation)

@@ -72,21 +72,20 @@ void tst_ListMethods::answersCarryEveryFieldOfTheirRecordSet_data()
     QTest::addColumn<QCborArray>("args");
     QTest::addColumn<QList<rpc::FieldDef>>("fields");
     const QString none;
-    QTest::newRow("GetCompensacao") << "GetCompensacao"
-                                    << QCborArray{"01", 0, 0, 0, 0, none, none}
+    QTest::newRow("GetCompensacao") << "GetCompensacao" << QCborArray{"01", 0, 0, 0, 0, none, none}
                                     << recordsets::compensacao();
-    QTest::newRow("GetBoletosPag") << "GetBoletosPag" << QCborArray{"01", "F001"}
-                                   << recordsets::boletosPag();
-    QTest::newRow("GetBoletosRec") << "GetBoletosRec"
-                                   << QCborArray{"01", none, none, none, none, none, none, 0,
-                                                 0, 0, none, none, none, 0, 0, 0}
-                                   << recordsets::boletosRec();
+    QTest::newRow("GetBoletosPag")
+        << "GetBoletosPag" << QCborArray{"01", "F001"} << recordsets::boletosPag();
+    QTest::newRow("GetBoletosRec")
+        << "GetBoletosRec"
+        << QCborArray{"01", none, none, none, none, none, none, 0, 0, 0, none, none, none, 0, 0, 0}
+        << recordsets::boletosRec();
     QTest::newRow("GetDebitos") << "GetDebitos" << QCborArray{"01", 0, 0, 0, 0, none, none}
                                 << recordsets::debitos();
     QTest::newRow("GetDuplicata") << "GetDuplicata" << QCborArray{} << recordsets::duplicata();
     QTest::newRow("GetGeral_Rec") << "GetGeral_Rec" << QCborArray{} << recordsets::geralRec();
-    QTest::newRow("GetVdAjBolPag") << "GetVdAjBolPag" << QCborArray{"0001", "1", "0001"}
-                                   << recordsets::ajBolPag();
+    QTest::newRow("GetVdAjBolPag")
+        << "GetVdAjBolPag" << QCborArray{"0001", "1", "0001"} << recordsets::ajBolPag();
 }
 
 void tst_ListMethods::answersCarryEveryFieldOfTheirRecordSet()
@@ -119,8 +118,8 @@ void tst_ListMethods::refusesWhatTheOperatorMayNotSee_data()
     const QString none;
     const QString access = QStringLiteral("Empresa não relacionada ao operador logado.");
     const QString list = QStringLiteral("Lista de seleção inválida.");
-    QTest::newRow("compensations of 03") << "GetCompensacao"
-                                         << QCborArray{"03", 0, 0, 0, 0, none, none} << access;
+    QTest::newRow("compensations of 03")
+        << "GetCompensacao" << QCborArray{"03", 0, 0, 0, 0, none, none} << access;
     QTest::newRow("payables of 03") << "GetBoletosPag" << QCborArray{"03", "F005"} << access;
     QTest::newRow("receivables of 03")
         << "GetBoletosRec"
@@ -128,19 +127,23 @@ void tst_ListMethods::refusesWhatTheOperatorMayNotSee_data()
         << access;
     QTest::newRow("debits of 03") << "GetDebitos" << QCborArray{"03", 0, 0, 0, 0, none, none}
                                   << access;
-    QTest::newRow("items of 03/1") << "GetContaItensComp" << QCborArray{"03", "1", "1"}
-                                   << access;
+    QTest::newRow("items of 03/1") << "GetContaItensComp" << QCborArray{"03", "1", "1"} << access;
     QTest::newRow("unknown company") << "GetBoletosPag" << QCborArray{"99", "F001"} << access;
-    QTest::newRow("empty list item") << "GetCompensacao"
-                                     << QCborArray{"01", 0, 0, 0, 0, "ADMIN;;OPER2", none} << list;
-    QTest::newRow("bad escape") << "GetCompensacao"
-                                << QCborArray{"01", 0, 0, 0, 0, none, "F%G1"} << list;
-    QTest::newRow("quote in list") << "GetBoletosRec"
-                                   << QCborArray{"01", "C001') OR ('1'='1", none, none, none,
-                                                 none, none, 0, 0, 0, none, none, none, 0, 0, 0}
+    QTest::newRow("empty list item")
+        << "GetCompensacao" << QCborArray{"01", 0, 0, 0, 0, "ADMIN;;OPER2", none} << list;
+    QTest::newRow("bad escape") << "GetCompensacao" << QCborArray{"01", 0, 0, 0, 0, none, "F%G1"}
+                                << list;
+    QTest::newRow("quote in list") << "GetBoletosRec" << QCborArray{"01", "C001') OR ('1'='1",
+                                                                    none, none,
+                                                                    none, none,
+                                                                    none, 0,
+                                                                    0,    0,
+                                                                    none, none,
+                                                                    none, 0,
+                                                                    0,    0}
                                    << list;
-    QTest::newRow("debit type without D") << "GetDebitos"
-                                          << QCborArray{"01", 0, 0, 0, 0, "01", none} << list;
+    QTest::newRow("debit type without D")
+        << "GetDebitos" << QCborArray{"01", 0, 0, 0, 0, "01", none} << list;
 }
 
 void tst_ListMethods::refusesWhatTheOperatorMayNotSee()
@@ -163,8 +166,8 @@ void tst_ListMethods::refusesArgumentsOfTheWrongShape_data()
     QTest::newRow("date as text") << "GetDebitos" << QCborArray{"01", "hoje", 0, 0, 0, none, none};
     QTest::newRow("negative date") << "GetDebitos" << QCborArray{"01", -5, 0, 0, 0, none, none};
     QTest::newRow("protest index 3")
-        << "GetBoletosRec"
-        << QCborArray{"01", none, none, none, none, none, none, 3, 0, 0, none, none, none, 0, 0, 0};
+        << "GetBoletosRec" << QCborArray{"01", none, none, none, none, none, none, 3,
+                                         0,    0,    none, none, none, 0,    0,    0};
     QTest::newRow("not a packet") << "GetVdAjBolRec" << QCborArray{"linhas", "0001"};
 }
 
@@ -196,24 +199,24 @@ void tst_ListMethods::listsCompensationsByFilter_data()
                            << QStringList{"1", "2"};
     QTest::newRow("last week") << "01" << day(-7) << day(-1) << 0.0 << 0.0 << all << all
                                << QStringList{"3", "4", "5", "6"};
-    QTest::newRow("posted today") << "01" << day(-30) << day(0) << day(0) << day(0) << all
-                                  << all << every;
-    QTest::newRow("posted yesterday") << "01" << day(-30) << day(0) << day(-1) << day(-1)
-                                      << all << all << QStringList();
+    QTest::newRow("posted today") << "01" << day(-30) << day(0) << day(0) << day(0) << all << all
+                                  << every;
+    QTest::newRow("posted yesterday")
+        << "01" << day(-30) << day(0) << day(-1) << day(-1) << all << all << QStringList();
     QTest::newRow("operator") << "01" << 0.0 << 0.0 << 0.0 << 0.0 << "OPER2" << all
                               << QStringList{"2", "7"};
-    QTest::newRow("both operators") << "01" << 0.0 << 0.0 << 0.0 << 0.0 << "ADMIN;OPER2"
-                                    << all << every;
+    QTest::newRow("both operators")
+        << "01" << 0.0 << 0.0 << 0.0 << 0.0 << "ADMIN;OPER2" << all << every;
     QTest::newRow("supplier") << "01" << 0.0 << 0.0 << 0.0 << 0.0 << all << "F002"
                               << QStringList{"6"};
-    QTest::newRow("escaped supplier") << "01" << 0.0 << 0.0 << 0.0 << 0.0 << all
-                                      << "F%30%30%32" << QStringList{"6"};
+    QTest::newRow("escaped supplier")
+        << "01" << 0.0 << 0.0 << 0.0 << 0.0 << all << "F%30%30%32" << QStringList{"6"};
     QTest::newRow("operator and supplier") << "01" << 0.0 << 0.0 << 0.0 << 0.0 << "OPER2"
                                            << "F001;F002" << QStringList{"2", "7"};
-    QTest::newRow("unknown supplier") << "01" << 0.0 << 0.0 << 0.0 << 0.0 << all << "X%3BY"
-                                      << QStringList();
-    QTest::newRow("other company") << "02" << day(0) << day(0) << 0.0 << 0.0 << all << all
-                                   << QStringList{"1"};
+    QTest::newRow("unknown supplier")
+        << "01" << 0.0 << 0.0 << 0.0 << 0.0 << all << "X%3BY" << QStringList();
+    QTest::newRow("other company")
+        << "02" << day(0) << day(0) << 0.0 << 0.0 << all << all << QStringList{"1"};
 }
 
 void tst_ListMethods::listsCompensationsByFilter()
@@ -227,11 +230,11 @@ void tst_ListMethods::listsCompensationsByFilter()
     QFETCH(QString, suppliers);
     QFETCH(QStringList, numbers);
     QString message;
-    const auto packet = fixture::checkedPacket(
-        m_server.admin().call(QStringLiteral("GetCompensacao"),
-                              {company, compFirst, compLast, postFirst, postLast, operators,
-                               suppliers}),
-        &message);
+    const auto packet =
+        fixture::checkedPacket(m_server.admin().call(QStringLiteral("GetCompensacao"),
+                                                     {company, compFirst, compLast, postFirst,
+                                                      postLast, operators, suppliers}),
+                               &message);
     QVERIFY2(packet, qPrintable(message));
     QCOMPARE(sorted(fixture::column(*packet, QStringLiteral("NRLANCCOMPPAG"))), numbers);
     QCOMPARE(fixture::column(*packet, QStringLiteral("DADOSCOMP")),
@@ -245,16 +248,26 @@ void tst_ListMethods::offersTheSuppliersOpenPayableBoletos_data()
     QTest::addColumn<QString>("invoice");
     QTest::addColumn<QString>("parcel");
     QTest::addColumn<double>("open"); // -1: not offered
-    QTest::newRow("partly offset: what is left") << "000101" << "01" << 600.0;
-    QTest::newRow("second installment") << "000101" << "02" << 1500.0;
-    QTest::newRow("offset by debits") << "000102" << "01" << 1844.10;
-    QTest::newRow("settled") << "000103" << "01" << -1.0;
-    QTest::newRow("sent by CNAB after its compensation") << "000104" << "01" << -1.0;
-    QTest::newRow("partly offset, planned") << "000106" << "01" << 2879.50;
-    QTest::newRow("settled, never offset") << "000107" << "01" << -1.0;
-    QTest::newRow("sent by CNAB") << "000108" << "01" << -1.0;
-    QTest::newRow("entry in the future") << "000109" << "01" << 400.0;
-    QTest::newRow("another supplier") << "000201" << "01" << -1.0;
+    QTest::newRow("partly offset: what is left") << "000101"
+                                                 << "01" << 600.0;
+    QTest::newRow("second installment") << "000101"
+                                        << "02" << 1500.0;
+    QTest::newRow("offset by debits") << "000102"
+                                      << "01" << 1844.10;
+    QTest::newRow("settled") << "000103"
+                             << "01" << -1.0;
+    QTest::newRow("sent by CNAB after its compensation") << "000104"
+                                                         << "01" << -1.0;
+    QTest::newRow("partly offset, planned") << "000106"
+                                            << "01" << 2879.50;
+    QTest::newRow("settled, never offset") << "000107"
+                                           << "01" << -1.0;
+    QTest::newRow("sent by CNAB") << "000108"
+                                  << "01" << -1.0;
+    QTest::newRow("entry in the future") << "000109"
+                                         << "01" << 400.0;
+    QTest::newRow("another supplier") << "000201"
+                                      << "01" << -1.0;
 }
 
 void tst_ListMethods::offersTheSuppliersOpenPayableBoletos()
@@ -291,30 +304,36 @@ void tst_ListMethods::offersReceivableBoletosByEveryCriterion_data()
                           QString posting, QString own, int protest, double dueFirst,
                           double dueLast, QString types, QString duplicatas, QString accounts,
                           double low, double high, int status) {
-        return QCborArray{"01", clients, first, last, origin, posting, own, protest, dueFirst,
-                          dueLast, types, duplicatas, accounts, low, high, status};
+        return QCborArray{"01",     clients, first, last,       origin,   posting, own,  protest,
+                          dueFirst, dueLast, types, duplicatas, accounts, low,     high, status};
     };
     const QStringList open = {"0000108", "0000110", "0000111", "0000112", "0000113", "0000114"};
-    QTest::newRow("no restriction") << args(none, from, to, none, none, none, 0, 0, 0, none, none,
-                                            none, 0, 0, 0) << open;
+    QTest::newRow("no restriction")
+        << args(none, from, to, none, none, none, 0, 0, 0, none, none, none, 0, 0, 0) << open;
     QTest::newRow("client") << args("C002", from, to, none, none, none, 0, 0, 0, none, none, none,
-                                    0, 0, 0) << QStringList{"0000108"};
+                                    0, 0, 0)
+                            << QStringList{"0000108"};
     QTest::newRow("clients") << args("C001;C006", from, to, none, none, none, 0, 0, 0, none, none,
-                                     none, 0, 0, 0) << QStringList{"0000112", "0000113"};
-    QTest::newRow("document range") << args(none, "0000108", "0000110", none, none, none, 0, 0,
-                                            0, none, none, none, 0, 0, 0)
-                                    << QStringList{"0000108", "0000110"};
+                                     none, 0, 0, 0)
+                             << QStringList{"0000112", "0000113"};
+    QTest::newRow("document range")
+        << args(none, "0000108", "0000110", none, none, none, 0, 0, 0, none, none, none, 0, 0, 0)
+        << QStringList{"0000108", "0000110"};
     QTest::newRow("one document") << args(none, "0000111", "0000111", none, none, none, 0, 0, 0,
-                                          none, none, none, 0, 0, 0) << QStringList{"0000111"};
-    QTest::newRow("branch of origin") << args(none, from, to, "0002", none, none, 0, 0, 0, none,
-                                              none, none, 0, 0, 0) << QStringList{"0000112"};
-    QTest::newRow("posting branch") << args(none, from, to, none, "0002", none, 0, 0, 0, none,
-                                            none, none, 0, 0, 0) << QStringList{"0000112"};
+                                          none, none, none, 0, 0, 0)
+                                  << QStringList{"0000111"};
+    QTest::newRow("branch of origin")
+        << args(none, from, to, "0002", none, none, 0, 0, 0, none, none, none, 0, 0, 0)
+        << QStringList{"0000112"};
+    QTest::newRow("posting branch")
+        << args(none, from, to, none, "0002", none, 0, 0, 0, none, none, none, 0, 0, 0)
+        << QStringList{"0000112"};
     QTest::newRow("own number, no other limit")
         << args(none, none, none, none, none, "00001120001", 0, 0, 0, none, none, none, 0, 0, 0)
         << QStringList{"0000112"};
-    QTest::newRow("protested") << args(none, from, to, none, none, none, 1, 0, 0, none, none,
-                                       none, 0, 0, 0) << QStringList{"0000112"};
+    QTest::newRow("protested") << args(none, from, to, none, none, none, 1, 0, 0, none, none, none,
+                                       0, 0, 0)
+                               << QStringList{"0000112"};
     QTest::newRow("not protested")
         << args(none, from, to, none, none, none, 2, 0, 0, none, none, none, 0, 0, 0)
         << QStringList{"0000108", "0000110", "0000111", "0000113", "0000114"};
@@ -322,27 +341,33 @@ void tst_ListMethods::offersReceivableBoletosByEveryCriterion_data()
         << args(none, from, to, none, none, none, 0, day(0), day(10), none, none, none, 0, 0, 0)
         << QStringList{"0000108", "0000111"};
     QTest::newRow("due ten days ago")
-        << args(none, from, to, none, none, none, 0, day(-10), day(-10), none, none, none, 0, 0,
-                0) << QStringList{"0000112"};
+        << args(none, from, to, none, none, none, 0, day(-10), day(-10), none, none, none, 0, 0, 0)
+        << QStringList{"0000112"};
     QTest::newRow("receipt type") << args(none, from, to, none, none, none, 0, 0, 0, "04", none,
-                                          none, 0, 0, 0) << QStringList{"0000112"};
-    QTest::newRow("duplicata") << args(none, from, to, none, none, none, 0, 0, 0, none,
-                                       "DPF00001", none, 0, 0, 0) << QStringList{"0000112"};
+                                          none, 0, 0, 0)
+                                  << QStringList{"0000112"};
+    QTest::newRow("duplicata") << args(none, from, to, none, none, none, 0, 0, 0, none, "DPF00001",
+                                       none, 0, 0, 0)
+                               << QStringList{"0000112"};
     QTest::newRow("bank account") << args(none, from, to, none, none, none, 0, 0, 0, none, none,
-                                          "002", 0, 0, 0) << QStringList{"0000112", "0000113"};
+                                          "002", 0, 0, 0)
+                                  << QStringList{"0000112", "0000113"};
     QTest::newRow("value range") << args(none, from, to, none, none, none, 0, 0, 0, none, none,
                                          none, 100, 440, 0)
                                  << QStringList{"0000108", "0000110", "0000111", "0000114"};
     QTest::newRow("exact value") << args(none, from, to, none, none, none, 0, 0, 0, none, none,
-                                         none, 1234.56, 1234.56, 0) << QStringList{"0000112"};
+                                         none, 1234.56, 1234.56, 0)
+                                 << QStringList{"0000112"};
     QTest::newRow("emitted") << args(none, from, to, none, none, none, 0, 0, 0, none, none, none,
                                      0, 0, 1)
                              << QStringList{"0000108", "0000110", "0000111", "0000114"};
     QTest::newRow("pending") << args(none, from, to, none, none, none, 0, 0, 0, none, none, none,
-                                     0, 0, 2) << QStringList{"0000112", "0000113"};
+                                     0, 0, 2)
+                             << QStringList{"0000112", "0000113"};
     QTest::newRow("all criteria together")
-        << args("C006", "0000112", "0000112", "0002", "0002", "00001120001", 1, day(-10),
-                day(-10), "04", "DPF00001", "002", 1000, 2000, 2) << QStringList{"0000112"};
+        << args("C006", "0000112", "0000112", "0002", "0002", "00001120001", 1, day(-10), day(-10),
+                "04", "DPF00001", "002", 1000, 2000, 2)
+        << QStringList{"0000112"};
 }
 
 void tst_ListMethods::offersReceivableBoletosByEveryCriterion()
@@ -379,17 +404,15 @@ void tst_ListMethods::offersBankDebitsByFilter_data()
                               << QStringList{a, b, c};
     QTest::newRow("today") << day(0) << day(0) << 900.01 << 99999.0 << all << all
                            << QStringList{b};
-    QTest::newRow("last five days") << day(-5) << day(0) << 900.01 << 99999.0 << all << all
-                                    << QStringList{a, b};
+    QTest::newRow("last five days")
+        << day(-5) << day(0) << 900.01 << 99999.0 << all << all << QStringList{a, b};
     QTest::newRow("type") << 0.0 << 0.0 << 900.01 << 99999.0 << "D03" << all << QStringList{a};
     QTest::newRow("types") << 0.0 << 0.0 << 900.01 << 99999.0 << "D01;D04" << all
                            << QStringList{b, c};
-    QTest::newRow("account") << 0.0 << 0.0 << 900.01 << 99999.0 << all << "002"
-                             << QStringList{b};
-    QTest::newRow("exact value") << 0.0 << 0.0 << 1500.0 << 1500.0 << all << all
-                                 << QStringList{a};
-    QTest::newRow("values 0 to 0 are no limit") << day(-20) << day(-20) << 0.0 << 0.0 << all
-                                                << all << QStringList{c};
+    QTest::newRow("account") << 0.0 << 0.0 << 900.01 << 99999.0 << all << "002" << QStringList{b};
+    QTest::newRow("exact value") << 0.0 << 0.0 << 1500.0 << 1500.0 << all << all << QStringList{a};
+    QTest::newRow("values 0 to 0 are no limit")
+        << day(-20) << day(-20) << 0.0 << 0.0 << all << all << QStringList{c};
     QTest::newRow("used postings are not offered") << day(-2) << day(-1) << 0.0 << 0.0 << "D03;D04"
                                                    << "001" << QStringList();
 }
@@ -406,7 +429,8 @@ void tst_ListMethods::offersBankDebitsByFilter()
     QString message;
     const auto packet = fixture::checkedPacket(
         m_server.admin().call(QStringLiteral("GetDebitos"),
-                              {"01", first, last, low, high, types, accounts}), &message);
+                              {"01", first, last, low, high, types, accounts}),
+        &message);
     QVERIFY2(packet, qPrintable(message));
     QStringList found = fixture::column(*packet, QStringLiteral("DSMOVIDEBI"));
     if (low == 0 && types == QLatin1String("D03;D04")) // the bulk may hold such types
@@ -421,10 +445,13 @@ void tst_ListMethods::loadsTheItemsOfAListedCompensation_data()
     QTest::addColumn<QString>("invoice");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QList<double>>("values");
-    QTest::newRow("receivable boletos") << "1" << "0" << "000101/1"
-                                        << QStringList{"0000101/1", "0000102/1"}
-                                        << QList<double>{500.0, 400.0};
-    QTest::newRow("bank debits") << "2" << "1" << "000102/1"
+    QTest::newRow("receivable boletos")
+        << "1"
+        << "0"
+        << "000101/1" << QStringList{"0000101/1", "0000102/1"} << QList<double>{500.0, 400.0};
+    QTest::newRow("bank debits") << "2"
+                                 << "1"
+                                 << "000102/1"
                                  << QStringList{"Tarifa de manutenção",
                                                 "Débito automático energia"}
                                  << QList<double>{35.90, 120.0};
@@ -437,8 +464,8 @@ void tst_ListMethods::loadsTheItemsOfAListedCompensation()
     QFETCH(QString, invoice);
     QFETCH(QStringList, items);
     QFETCH(QList<double>, values);
-    const auto answer = m_server.admin().call(QStringLiteral("GetContaItensComp"),
-                                              {"01", number, kind});
+    const auto answer =
+        m_server.admin().call(QStringLiteral("GetContaItensComp"), {"01", number, kind});
     QVERIFY(answer && answer->ok);
     const QCborArray pair = answer->value.toMap().value(QStringLiteral("data")).toArray();
     QCOMPARE(pair.size(), 2);
@@ -447,37 +474,42 @@ void tst_ListMethods::loadsTheItemsOfAListedCompensation()
     QVERIFY(payable && offset);
     QCOMPARE(fixture::column(*payable, QStringLiteral("DOCUMENTO")), QStringList{invoice});
     const bool receivable = kind == QLatin1String("0");
-    QCOMPARE(offset->fields.size(), (receivable ? recordsets::boletosRec()
-                                                : recordsets::debitos()).size());
+    QCOMPARE(offset->fields.size(),
+             (receivable ? recordsets::boletosRec() : recordsets::debitos()).size());
     QCOMPARE(fixture::column(*offset, receivable ? QStringLiteral("DOCUMENTO")
-                                                 : QStringLiteral("DSMOVIDEBI")), items);
-    const QStringList amounts = fixture::column(*offset, receivable ? QStringLiteral("VRITEMCOMPPAG")
-                                                                    : QStringLiteral("VRMOVIDEBI"));
+                                                 : QStringLiteral("DSMOVIDEBI")),
+             items);
+    const QStringList amounts = fixture::column(
+        *offset, receivable ? QStringLiteral("VRITEMCOMPPAG") : QStringLiteral("VRMOVIDEBI"));
     for (qsizetype i = 0; i < values.size(); ++i)
         QCOMPARE(amounts[i].toDouble(), values[i]);
 
-    QCOMPARE(fixture::checkedFailure(m_server.admin().call(QStringLiteral("GetContaItensComp"),
-                                                           {"01", "999", kind})),
+    QCOMPARE(fixture::checkedFailure(
+                 m_server.admin().call(QStringLiteral("GetContaItensComp"), {"01", "999", kind})),
              QStringLiteral("Compensação 999 não encontrada."));
 }
 
 void tst_ListMethods::answersTheFilterSources()
 {
-    const auto general = fixture::checkedPacket(m_server.admin().call(QStringLiteral("GetGeral_Rec")));
+    const auto general =
+        fixture::checkedPacket(m_server.admin().call(QStringLiteral("GetGeral_Rec")));
     QVERIFY(general);
     QCOMPARE(general->rows.size(), 1);
     QCOMPARE(general->rows[0][0].toDouble(), 30.0);
     QCOMPARE(general->rows[0][1].toDouble(), 60.0);
 
-    const auto admin = fixture::checkedPacket(m_server.admin().call(QStringLiteral("GetDuplicata")));
+    const auto admin =
+        fixture::checkedPacket(m_server.admin().call(QStringLiteral("GetDuplicata")));
     const auto oper2 = m_server.connect(QStringLiteral("OPER2"));
     QVERIFY(oper2);
     const auto limited = fixture::checkedPacket(oper2->call(QStringLiteral("GetDuplicata")));
     QVERIFY(admin && limited);
     QVERIFY(fixture::column(*admin, QStringLiteral("NRDUPLICATA")).contains("DPF00001"));
     // OPER2 does not see the duplicatas of company 03.
-    const qint64 of03 = fixture::scalar(m_server.db(), QStringLiteral(
-        "SELECT COUNT(*) FROM DUPLICATA WHERE CDEMPRESA = '03'")).toLongLong();
+    const qint64 of03 =
+        fixture::scalar(m_server.db(),
+                        QStringLiteral("SELECT COUNT(*) FROM DUPLICATA WHERE CDEMPRESA = '03'"))
+            .toLongLong();
     QVERIFY(of03 > 0);
     QCOMPARE(admin->rows.size() - limited->rows.size(), of03);
 }
@@ -497,12 +529,31 @@ void tst_ListMethods::findsAdjustmentsAlreadyRegistered()
 
     const Key withAdjustment = fixture::receivableKey(m_server.db(), QStringLiteral("0000111"));
     const Key without = fixture::receivableKey(m_server.db(), QStringLiteral("0000108"));
-    const QCborValue marked = fixture::packetArg(
-        recordsets::boletosRec(),
-        {{QDateTime(), "0000111/1", {}, {}, {}, {}, {}, 1.0, 0.0, "S", withAdjustment.first,
-          withAdjustment.second},
-         {QDateTime(), "0000108/1", {}, {}, {}, {}, {}, 1.0, 0.0, "S", without.first,
-          without.second}});
+    const QCborValue marked =
+        fixture::packetArg(recordsets::boletosRec(), {{QDateTime(),
+                                                       "0000111/1",
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       1.0,
+                                                       0.0,
+                                                       "S",
+                                                       withAdjustment.first,
+                                                       withAdjustment.second},
+                                                      {QDateTime(),
+                                                       "0000108/1",
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       {},
+                                                       1.0,
+                                                       0.0,
+                                                       "S",
+                                                       without.first,
+                                                       without.second}});
     const auto answer = fixture::checkedPacket(
         m_server.admin().call(QStringLiteral("GetVdAjBolRec"), {marked, "0002"}));
     QVERIFY(answer);
@@ -516,9 +567,9 @@ void tst_ListMethods::findsAdjustmentsAlreadyRegistered()
 void tst_ListMethods::demoRegistrationNumbersAreValid()
 {
     QSqlQuery query(m_server.db());
-    QVERIFY(query.exec(QStringLiteral(
-        "SELECT IDTPIJURFORN, NRINSJURFORN FROM FORNECEDOR"
-        " UNION ALL SELECT IDTPIJURCLIE, NRINSJURCLIE FROM CLIENTE")));
+    QVERIFY(
+        query.exec(QStringLiteral("SELECT IDTPIJURFORN, NRINSJURFORN FROM FORNECEDOR"
+                                  " UNION ALL SELECT IDTPIJURCLIE, NRINSJURCLIE FROM CLIENTE")));
     int count = 0;
     while (query.next()) {
         const QString number = query.value(1).toString();

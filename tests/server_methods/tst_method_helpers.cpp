@@ -79,14 +79,14 @@ void tst_MethodHelpers::parsesListStrings_data()
     QTest::addColumn<QStringList>("codes");
     QTest::newRow("empty is all") << QString() << true << QStringList();
     QTest::newRow("one") << QStringLiteral("001") << true << QStringList{"001"};
-    QTest::newRow("several") << QStringLiteral("001;002;A-B_C.D~")
-                             << true << QStringList{"001", "002", "A-B_C.D~"};
+    QTest::newRow("several") << QStringLiteral("001;002;A-B_C.D~") << true
+                             << QStringList{"001", "002", "A-B_C.D~"};
     QTest::newRow("escaped separator and percent")
         << QStringLiteral("A%3BB;50%25") << true << QStringList{"A;B", "50%"};
     QTest::newRow("lower-case hex") << QStringLiteral("a%3bb") << true << QStringList{"a;b"};
     QTest::newRow("utf-8") << QStringLiteral("S%C3%A3o") << true << QStringList{"São"};
-    QTest::newRow("quote is escaped") << QStringLiteral("%27%20OR%201%3D1")
-                                      << true << QStringList{"' OR 1=1"};
+    QTest::newRow("quote is escaped")
+        << QStringLiteral("%27%20OR%201%3D1") << true << QStringList{"' OR 1=1"};
     QTest::newRow("empty item") << QStringLiteral("001;;002") << false << QStringList();
     QTest::newRow("trailing separator") << QStringLiteral("001;") << false << QStringList();
     QTest::newRow("only separator") << QStringLiteral(";") << false << QStringList();
@@ -114,7 +114,8 @@ void tst_MethodHelpers::checksRegistrationDigits_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("number");
     QTest::newRow("cpf") << QStringLiteral("123456789") << QStringLiteral("12345678909");
-    QTest::newRow("cpf rest below 2") << QStringLiteral("111444777") << QStringLiteral("11144477735");
+    QTest::newRow("cpf rest below 2")
+        << QStringLiteral("111444777") << QStringLiteral("11144477735");
     QTest::newRow("cnpj") << QStringLiteral("112223330001") << QStringLiteral("11222333000181");
 }
 
@@ -122,8 +123,8 @@ void tst_MethodHelpers::checksRegistrationDigits()
 {
     QFETCH(QString, base);
     QFETCH(QString, number);
-    const QString made = base.size() == 9 ? server::schema::cpfFromBase(base)
-                                          : server::schema::cnpjFromBase(base);
+    const QString made =
+        base.size() == 9 ? server::schema::cpfFromBase(base) : server::schema::cnpjFromBase(base);
     QCOMPARE(made, number);
     QVERIFY(server::schema::hasValidCheckDigits(number));
     QString wrong = number;

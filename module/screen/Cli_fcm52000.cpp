@@ -1,0 +1,605 @@
+#include "screen/Cli_fcm52000.h"
+
+#include "data/CompMessages.h"
+#include "data/CompServer.h"
+#include "filters/Cli_fcm52002.h"
+#include "platform/TClientDataSet.h"
+#include "platform/TDBEdit.h"
+#include "platform/TDBGrid.h"
+#include "platform/TDBRadioGroup.h"
+#include "platform/TDBText.h"
+#include "platform/TDataSource.h"
+#include "platform/TMaskEdit.h"
+#include "platform/TNotebook.h"
+#include "platform/TPanel.h"
+#include "screen/CheckBoxPictures.h"
+#include "shell/Application.h"
+#include "shell/BusyAnimation.h"
+#include "shell/CheckResultServ.h"
+#include "shell/Errors.h"
+#include "shell/Lookups.h"
+#include "shell/Session.h"
+#include "shell/TADOIBQuery.h"
+#include "shell/TBtnPesquisa.h"
+#include "shell/TDBDateEditPlus.h"
+#include "shell/TNetConnection.h"
+#include "shell/UiService.h"
+#include "shell/Utils.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCborArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <memory>
+
+namespace fcm52000::screen {
+
+TfrmCompContPag *frmCompContPag = nullptr;
+bool boIdCriado = false;
+
+namespace {
+
+using platform::TDataSetState;
+
+const QString kIdMarcado = QStringLiteral("IDMARCADO");
+
+// Enter in the company code moves on as Tab does.
+class EnterAsTab : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &tab);
+        return true;
+    }
+};
+
+} // namespace
+
+TfrmCompContPag::TfrmCompContPag(QWidget *parent)
+    : shell::TfrmPadrao(parent)
+    , netCompContPag(new shell::TNetConnection(this))
+{
+    setObjectName(QStringLiteral("frmCompContPag"));
+    setWindowTitle(QStringLiteral("Compensação de Contas a Pagar"));
+    lblCodTela->setText(QStringLiteral("FCM52000"));
+    msgPadrao.SetLines(data::MsgPadraoLines());
+    netCompContPag->setObjectName(QStringLiteral("netCompContPag"));
+    netCompContPag->SetServerName(QStringLiteral("FCM52000.rdmCompContPag"));
+    netCompContPag->SetThrowException(false);
+
+    createData();
+    buildToolExtras();
+    buildCompanyBand();
+    setUpListGrid();
+    buildFormPage();
+    // Bound before the handlers are: the first state change is the first load of the list.
+    dtsPadrao->SetDataSet(cdsCompensacao);
+    dbtNome->SetDataField(QStringLiteral("DADOSCOMP"));
+    bindEvents();
+    bindGridEvents();
+}
+
+TfrmCompContPag::~TfrmCompContPag()
+{
+    Finalize();
+}
+
+void TfrmCompContPag::bindEvents()
+{
+    netCompContPag->BeforeConnect = [this](shell::TNetConnection *connection) {
+        netCompContPagBeforeConnect(connection);
+    };
+    panEmpresa->OnEnter = [this](QObject *sender) { panEmpresaEnter(sender); };
+    panEmpresa->OnExit = [this](QObject *sender) { panEmpresaExit(sender); };
+    edtCdEmpresa->OnChange = [this](QObject *sender) { edtCdEmpresaChange(sender); };
+    edtCdEmpresa->installEventFilter(new EnterAsTab(edtCdEmpresa));
+    connect(btpEmpresa, &QToolButton::clicked, this,
+            [this] { shell::RunGuarded([this] { btpEmpresaClick(btpEmpresa); }); });
+    connect(sbtFiltro, &QToolButton::clicked, this,
+            [this] { shell::RunGuarded([this] { sbtFiltroClick(sbtFiltro); }); });
+
+    cdsCompensacao->AfterScroll = [this](platform::TClientDataSet *ds) {
+        cdsCompensacaoAfterScroll(ds);
+    };
+    cdsCompensacao->OnNewRecord = [this](platform::TClientDataSet *ds) {
+        cdsCompensacaoNewRecord(ds);
+    };
+    cdsCompensacao->AfterInsert = [this](platform::TClientDataSet *ds) {
+        cdsCompensacaoAfterInsert(ds);
+    };
+    cdsBoletosPag->AfterOpen = [this](platform::TClientDataSet *ds) {
+        cdsBoletosPagAfterOpen(ds);
+    };
+    cdsBoletosRec->AfterOpen = [this](platform::TClientDataSet *ds) {
+        cdsBoletosRecAfterOpen(ds);
+    };
+    cdsDebitos->AfterOpen = [this](platform::TClientDataSet *ds) { cdsDebitosAfterOpen(ds); };
+
+    dbrItensComp->OnChange = [this](QObject *sender) { dbrItensCompChange(sender); };
+    ntbItens->OnPageChanged = [this](QObject *sender) { ntbItensPageChanged(sender); };
+    ntbItens->OnEnter = [this](QObject *sender) { ntbItensEnter(sender); };
+    ntbItens->OnExit = [this](QObject *sender) { ntbItensExit(sender); };
+}
+
+void TfrmCompContPag::bindGridEvents()
+{
+    using platform::TDBGrid;
+    dbgContaPag->OnDrawColumnCell = [this](TDBGrid *g, QPainter *p, const QRect &r, int row,
+                                           int col, const QBrush &b, bool) {
+        dbgContaPagDrawColumnCell(g, p, r, row, col, b);
+    };
+    dbgConta->OnDrawColumnCell = [this](TDBGrid *g, QPainter *p, const QRect &r, int row,
+                                        int col, const QBrush &b, bool) {
+        dbgContaDrawColumnCell(g, p, r, row, col, b);
+    };
+    dbgLancCCorr->OnDrawColumnCell = [this](TDBGrid *g, QPainter *p, const QRect &r, int row,
+                                            int col, const QBrush &b, bool) {
+        dbgLancCCorrDrawColumnCell(g, p, r, row, col, b);
+    };
+    dbgContaPag->OnKeyDown = [this](TDBGrid *g, int &key, Qt::KeyboardModifiers m) {
+        dbgContaPagKeyDown(g, key, m);
+    };
+    dbgConta->OnKeyDown = [this](TDBGrid *g, int &key, Qt::KeyboardModifiers m) {
+        dbgContaKeyDown(g, key, m);
+    };
+    dbgLancCCorr->OnKeyDown = [this](TDBGrid *g, int &key, Qt::KeyboardModifiers m) {
+        dbgLancCCorrKeyDown(g, key, m);
+    };
+    dbgContaPag->OnCellClick = [this](TDBGrid *g, int col) { dbgContaPagCellClick(g, col); };
+    dbgConta->OnCellClick = [this](TDBGrid *g, int col) { dbgContaCellClick(g, col); };
+    dbgLancCCorr->OnCellClick = [this](TDBGrid *g, int col) { dbgLancCCorrCellClick(g, col); };
+    dbgConta->OnTitleClick = [this](TDBGrid *g, int col) { dbgContaTitleClick(g, col); };
+    dbgLancCCorr->OnTitleClick = [this](TDBGrid *g, int col) {
+        dbgLancCCorrTitleClick(g, col);
+    };
+    dbgContaPag->OnEnter = [this](QObject *sender) { dbgContaPagEnter(sender); };
+    dbgContaPag->OnExit = [this](QObject *sender) { dbgContaPagExit(sender); };
+}
+
+QString TfrmCompContPag::msg(const QString &key) const
+{
+    return data::MsgText(msgPadrao, key);
+}
+
+bool TfrmCompContPag::Editing() const
+{
+    const TDataSetState state = cdsCompensacao->State();
+    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+}
+
+bool TfrmCompContPag::listPageActive() const
+{
+    return pgcPadrao->ActivePage() == tshFolhaDados;
+}
+
+// ---- Creation and the server connection --------------------------------------------------
+
+void TfrmCompContPag::FormCreate()
+{
+    shell::TfrmPadrao::FormCreate();
+    netCompContPag->SetConnected(true);
+    pgcPadrao->SetActivePage(tshFolhaDados);
+    // Printing is not offered; nothing else is enabled before a company is accepted.
+    SetCommandEnabled(mnuListagem, false);
+    SetCommandEnabled(mnuConfigImpressora, false);
+    HabilitaPaginasBotoes(false);
+    HabilitaDesabilitaCampos(false);
+    edtCdEmpresa->setFocus();
+}
+
+void TfrmCompContPag::FormDestroy()
+{
+    shell::TfrmPadrao::FormDestroy();
+    netCompContPag->SetConnected(false);
+}
+
+void TfrmCompContPag::netCompContPagBeforeConnect(shell::TNetConnection *connection)
+{
+    connection->SetHost(shell::WebURL());
+    connection->SetPort(shell::WebPort());
+}
+
+// ---- Modes ----------------------------------------------------------------------------------
+
+void TfrmCompContPag::HabilitaPaginasBotoes(bool active)
+{
+    const bool editing = Editing();
+    const bool empty = cdsCompensacao->IsEmpty();
+    pgcPadrao->SetPageEnabled(tshFolhaDados, !editing);
+    pgcPadrao->SetPageEnabled(tshFormulario, active && (editing || !empty));
+    const bool browsing = active && !editing;
+    SetCommandEnabled(mnuIncluir, browsing);
+    SetCommandEnabled(mnuAlterar, false);
+    SetCommandEnabled(mnuExcluir, browsing && !empty);
+    SetCommandEnabled(mnuProcurar, browsing && !empty && listPageActive());
+    SetCommandEnabled(mnuVerificar, browsing);
+    SetCommandEnabled(mnuConfirmar, active && editing);
+    SetCommandEnabled(mnuCancelar, active && editing);
+    SetCommandEnabled(mnuFiltro, browsing);
+    for (QAction *entry : {mnuPrimeiro, mnuAnterior, mnuProximo, mnuUltimo})
+        SetCommandEnabled(entry, browsing);
+}
+
+void TfrmCompContPag::HabilitaDesabilitaCampos(bool entering)
+{
+    shell::SetChildEnabled(panEmpresa, !entering);
+    // The company name is display only, whatever the mode.
+    edtNmEmpresa->setEnabled(false);
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             lblForn, dbeInsJurForn, btpForneced, dbeCdTpBxP, btpTpBaixaPag, dbeCdTpAjP,
+             btpAjusPag, dbeCdReduCont, btpContCorr, dbeDtComp, dbeDtBaixa, dbrItensComp,
+             dbeCdTpBxR, btpTpBaixaRec, dbeCdTpAjR, btpAjusRec})
+        control->setEnabled(entering);
+}
+
+void TfrmCompContPag::dtsPadraoStateChange(QObject *)
+{
+    HabilitaPaginasBotoes(true);
+    HabilitaDesabilitaCampos(cdsCompensacao->State() == TDataSetState::dsInsert);
+}
+
+void TfrmCompContPag::pgcPadraoChange(QObject *sender)
+{
+    shell::TfrmPadrao::pgcPadraoChange(sender);
+    if (pgcPadrao->ActivePage() == tshFormulario)
+        GetContaItensCompensacao();
+    SetCommandEnabled(mnuProcurar,
+                      listPageActive() && !cdsCompensacao->IsEmpty() && !Editing());
+}
+
+void TfrmCompContPag::sbtIncluirClick(QObject *sender)
+{
+    shell::TfrmPadrao::sbtIncluirClick(sender);
+    pgcPadrao->SetActivePage(tshFormulario);
+    dbeInsJurForn->setFocus();
+}
+
+void TfrmCompContPag::sbtCancelarClick(QObject *)
+{
+    if (!Editing())
+        return;
+    if (msgMensagensPadroes.ShowMsg(QStringLiteral("Canc")) != shell::mrYes)
+        return;
+    cdsCompensacao->Cancel();
+    pgcPadrao->SetActivePage(tshFolhaDados);
+    HabilitaPaginasBotoes(true);
+    HabilitaDesabilitaCampos(false);
+}
+
+void TfrmCompContPag::sbtExcluirClick(QObject *)
+{
+    // Deleting is the server's: the list row goes only when the server has deleted it.
+}
+
+void TfrmCompContPag::sbtConfirmarClick(QObject *)
+{
+    // A compensation exists only once the server has generated it.
+}
+
+void TfrmCompContPag::sbtProcurarClick(QObject *sender)
+{
+    if (!Editing()) {
+        shell::TfrmPadrao::sbtProcurarClick(sender);
+        return;
+    }
+    if (dbgContaPag->hasFocus())
+        shell::Procura(cdsBoletosPag);
+    else if (dbgConta->hasFocus())
+        shell::Procura(cdsBoletosRec);
+    else
+        shell::Procura(cdsDebitos);
+}
+
+void TfrmCompContPag::sbtVerificarClick(QObject *)
+{
+    if (!Editing())
+        GetCompensacao(true, QString());
+}
+
+void TfrmCompContPag::sbtFiltroClick(QObject *)
+{
+    if (!Editing())
+        CriaFiltroCompPag(edtCdEmpresa->Text(), filters::TFiltroPattern::kBotaoFiltro);
+}
+
+// ---- Company band and the list --------------------------------------------------------------
+
+void TfrmCompContPag::panEmpresaEnter(QObject *)
+{
+    pgcPadrao->SetActivePage(tshFolhaDados);
+    HabilitaPaginasBotoes(false);
+}
+
+void TfrmCompContPag::panEmpresaExit(QObject *)
+{
+    Vd_Empresa(true);
+    GetCompensacao(false, QString());
+}
+
+void TfrmCompContPag::edtCdEmpresaChange(QObject *)
+{
+    if (!shell::EmptyString(edtCdEmpresa->Text()))
+        edtNmEmpresa->SetText(QString());
+}
+
+void TfrmCompContPag::btpEmpresaClick(QObject *)
+{
+    qryEmpresa->Close();
+    qryEmpresa->ParamByName(QStringLiteral("CDEMPRESA"))->SetAsString(QString());
+    qryEmpresa->Open();
+    if (!shell::Pesquisar(dtsEmpresa, msg(QStringLiteral("EMPRESA")) + QLatin1Char('|')
+                                          + msg(QStringLiteral("NEMPRESA")),
+                          false, true))
+        return;
+    edtCdEmpresa->SetText(qryEmpresa->FieldByName(QStringLiteral("CDEMPRESA"))->AsString());
+    edtNmEmpresa->SetText(qryEmpresa->FieldByName(QStringLiteral("NMEMPRESA"))->AsString());
+}
+
+void TfrmCompContPag::Vd_Empresa(bool report)
+{
+    try {
+        if (shell::EmptyString(edtCdEmpresa->Text())) {
+            if (report)
+                shell::MensErro(msg(QStringLiteral("EMPNULL")), true);
+            return;
+        }
+        const QString code = shell::Ajusta(edtCdEmpresa->Text(), 2);
+        edtCdEmpresa->SetText(code);
+        qryEmpresa->Close();
+        qryEmpresa->ParamByName(QStringLiteral("CDEMPRESA"))->SetAsString(code);
+        qryEmpresa->Open();
+        if (qryEmpresa->IsEmpty())
+            shell::MensErro(msg(QStringLiteral("EMPNCAD")), true);
+        if (!shell::AcessoOperEmpresa(shell::Operador(), code))
+            shell::MensErro(msg(QStringLiteral("Emp_Nr")), true);
+        edtNmEmpresa->SetText(qryEmpresa->FieldByName(QStringLiteral("NMEMPRESA"))->AsString());
+    } catch (...) {
+        edtCdEmpresa->setFocus();
+        throw;
+    }
+}
+
+void TfrmCompContPag::GetCompensacao(bool relocate, const QString &number)
+{
+    const bool hasRow = !cdsCompensacao->IsEmpty();
+    QString current = hasRow
+        ? cdsCompensacao->FieldByName(QStringLiteral("NRLANCCOMPPAG"))->AsString()
+        : QString();
+    CriaFiltroCompPag(edtCdEmpresa->Text(), filters::TFiltroPattern::kEscondeFiltro);
+    if (!relocate)
+        return;
+    if (!number.isEmpty())
+        current = number;
+    cdsCompensacao->Locate(QStringLiteral("CDEMPRESA;NRLANCCOMPPAG"),
+                           {edtCdEmpresa->Text(), current});
+}
+
+void TfrmCompContPag::GetContaItensCompensacao()
+{
+    if (cdsCompensacao->State() != TDataSetState::dsBrowse || cdsCompensacao->IsEmpty())
+        return;
+    const auto field = [this](const char *name) {
+        return cdsCompensacao->FieldByName(QString::fromLatin1(name))->AsString();
+    };
+    const QString kind = field("IDTPITUTLCOMPAG");
+    const shell::BusyGuard busy(shell::Application_MainForm());
+    const QCborArray items =
+        shell::CheckResultServ(data::GetContaItensComp(*netCompContPag, field("CDEMPRESA"),
+                                                       field("NRLANCCOMPPAG"), kind),
+                               true, 0)
+            .toArray();
+    cdsBoletosPag->SetData(items.at(0));
+    if (kind == QLatin1String("0"))
+        cdsBoletosRec->SetData(items.at(1));
+    else
+        cdsDebitos->SetData(items.at(1));
+}
+
+void TfrmCompContPag::cdsCompensacaoAfterScroll(platform::TClientDataSet *)
+{
+    if (cdsCompensacao->IsEmpty())
+        return;
+    AplicaMask();
+    if (pgcPadrao->ActivePage() == tshFormulario)
+        GetContaItensCompensacao();
+    else if (cdsCompensacao->State() == TDataSetState::dsBrowse && dbgPadrao->isVisible())
+        dbgPadrao->setFocus();
+}
+
+void TfrmCompContPag::AplicaMask()
+{
+    if (Editing())
+        return;
+    // The masks live on the fields: replacing one re-displays the bound edits, so neither the
+    // state change nor the supplier's change handler runs for it.
+    const auto text = [this](const char *name) {
+        return cdsCompensacao->FieldByName(QString::fromLatin1(name))->AsString();
+    };
+    const auto field = [this](const char *name) {
+        return cdsCompensacao->FieldByName(QString::fromLatin1(name));
+    };
+    const auto changeHandler = dbeInsJurForn->OnChange;
+    dbeInsJurForn->OnChange = nullptr;
+    if (!shell::EmptyString(text("IDTPIJURFORN")))
+        field("NRINSJURFORN")->SetEditMask(shell::PictPess(text("IDTPIJURFORN")));
+    if (!shell::EmptyString(text("CDPICTAGEN")))
+        field("CDAGENCIA")->SetEditMask(text("CDPICTAGEN") + QStringLiteral(";0; "));
+    if (!shell::EmptyString(text("CDPICTCONT")))
+        field("CDCONTCORR")->SetEditMask(text("CDPICTCONT") + QStringLiteral(";0; "));
+    dbeInsJurForn->OnChange = changeHandler;
+}
+
+// ---- Entering a compensation ------------------------------------------------------------
+
+void TfrmCompContPag::cdsCompensacaoNewRecord(platform::TClientDataSet *)
+{
+}
+
+void TfrmCompContPag::cdsCompensacaoAfterInsert(platform::TClientDataSet *)
+{
+}
+
+// ---- Item grids -----------------------------------------------------------------------------
+
+void TfrmCompContPag::cdsBoletosPagAfterOpen(platform::TClientDataSet *)
+{
+}
+
+void TfrmCompContPag::cdsBoletosRecAfterOpen(platform::TClientDataSet *)
+{
+}
+
+void TfrmCompContPag::cdsDebitosAfterOpen(platform::TClientDataSet *)
+{
+}
+
+void TfrmCompContPag::drawCheckColumn(platform::TDBGrid *grid, QPainter *painter,
+                                      const QRect &rect, int row, int column,
+                                      const QBrush &brush)
+{
+    platform::TField *field = grid->ColumnField(column);
+    if (!field || field->FieldName().compare(kIdMarcado, Qt::CaseInsensitive) != 0
+        || grid->DataSet()->IsEmpty())
+        return;
+    const QImage *picture = &m_pictures[2];
+    if (Editing()) {
+        const bool marked = field->ValueAt(row).toString() == QLatin1String("S");
+        picture = marked ? &m_pictures[1] : &m_pictures[0];
+    }
+    DrawCheckPicture(painter, rect, brush, *picture);
+}
+
+void TfrmCompContPag::dbgContaPagDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
+                                                const QRect &rect, int row, int column,
+                                                const QBrush &brush)
+{
+    drawCheckColumn(grid, painter, rect, row, column, brush);
+}
+
+void TfrmCompContPag::dbgContaDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
+                                             const QRect &rect, int row, int column,
+                                             const QBrush &brush)
+{
+    drawCheckColumn(grid, painter, rect, row, column, brush);
+}
+
+void TfrmCompContPag::dbgLancCCorrDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
+                                                 const QRect &rect, int row, int column,
+                                                 const QBrush &brush)
+{
+    drawCheckColumn(grid, painter, rect, row, column, brush);
+}
+
+void TfrmCompContPag::swallowDelete(int &key)
+{
+    if (key == Qt::Key_Delete)
+        key = 0;
+}
+
+void TfrmCompContPag::dbgContaPagKeyDown(platform::TDBGrid *, int &key, Qt::KeyboardModifiers)
+{
+    swallowDelete(key);
+}
+
+void TfrmCompContPag::dbgContaKeyDown(platform::TDBGrid *, int &key, Qt::KeyboardModifiers)
+{
+    swallowDelete(key);
+}
+
+void TfrmCompContPag::dbgLancCCorrKeyDown(platform::TDBGrid *, int &key, Qt::KeyboardModifiers)
+{
+    swallowDelete(key);
+}
+
+void TfrmCompContPag::dbgContaPagCellClick(platform::TDBGrid *, int)
+{
+}
+
+void TfrmCompContPag::dbgContaCellClick(platform::TDBGrid *, int)
+{
+}
+
+void TfrmCompContPag::dbgLancCCorrCellClick(platform::TDBGrid *, int)
+{
+}
+
+void TfrmCompContPag::dbgContaTitleClick(platform::TDBGrid *, int)
+{
+}
+
+void TfrmCompContPag::dbgLancCCorrTitleClick(platform::TDBGrid *, int)
+{
+}
+
+void TfrmCompContPag::dbgContaPagEnter(QObject *)
+{
+}
+
+void TfrmCompContPag::dbgContaPagExit(QObject *)
+{
+}
+
+void TfrmCompContPag::dbrItensCompChange(QObject *)
+{
+    ntbItens->SetPageIndex(dbrItensComp->ItemIndex() == 0 ? 0 : 1);
+}
+
+void TfrmCompContPag::ntbItensPageChanged(QObject *)
+{
+}
+
+void TfrmCompContPag::ntbItensEnter(QObject *)
+{
+}
+
+void TfrmCompContPag::ntbItensExit(QObject *)
+{
+}
+
+} // namespace fcm52000::screen
+
+// ---- Module entries ---------------------------------------------------------------------
+
+FCM_EXPORT void CriaCompContPag()
+{
+    using namespace fcm52000::screen;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A screen closed by the operator is gone (its window deletes it): make a new one.
+    if (!boIdCriado || !frmCompContPag) {
+        try {
+            auto screen = std::make_unique<TfrmCompContPag>();
+            TfrmCompContPag *created = screen.get();
+            QObject::connect(created, &QObject::destroyed, [created] {
+                if (frmCompContPag == created) {
+                    frmCompContPag = nullptr;
+                    boIdCriado = false;
+                }
+            });
+            frmCompContPag = created;
+            created->Initialize();
+            boIdCriado = true;
+            screen.release();
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    frmCompContPag->ShowInMdi(true);
+}
+
+FCM_EXPORT void IniProc()
+{
+    CriaCompContPag();
+}

@@ -1,0 +1,246 @@
+#pragma once
+// Cli_fcm52000: the screen "Compensação de Contas a Pagar" (FCM52000) and the module's
+// entries. The screen lists the compensations of one company, shows one of them with its
+// payable boletos and offset items, and is where a new compensation is entered.
+
+#include "package/Exports.h"
+#include "shell/TfrmPadrao.h"
+
+#include <QImage>
+#include <QString>
+
+class QAction;
+class QLabel;
+
+namespace platform {
+class TDBDateEdit;
+class TDBEdit;
+class TDBRadioGroup;
+class TMaskEdit;
+class TNotebook;
+} // namespace platform
+
+namespace shell {
+class TADOIBQuery;
+class TBtnPesquisa;
+class TDBDateEditPlus;
+class TNetConnection;
+} // namespace shell
+
+namespace fcm52000::screen {
+
+class TfrmCompContPag : public shell::TfrmPadrao
+{
+    Q_OBJECT
+public:
+    explicit TfrmCompContPag(QWidget *parent = nullptr);
+    ~TfrmCompContPag() override;
+
+    // Base screen handlers.
+    void FormCreate() override;
+    void FormDestroy() override;
+    void dtsPadraoStateChange(QObject *sender) override;
+    void pgcPadraoChange(QObject *sender) override;
+    void sbtIncluirClick(QObject *sender) override;
+    void sbtExcluirClick(QObject *sender) override;
+    void sbtProcurarClick(QObject *sender) override;
+    void sbtVerificarClick(QObject *sender) override;
+    void sbtConfirmarClick(QObject *sender) override;
+    void sbtCancelarClick(QObject *sender) override;
+
+    void netCompContPagBeforeConnect(shell::TNetConnection *connection);
+
+    // Modes: pages and commands (`active` false while the company is being chosen), and the
+    // entry fields (`entering` true while a new compensation is entered).
+    void HabilitaPaginasBotoes(bool active);
+    void HabilitaDesabilitaCampos(bool entering);
+
+    // Company band and the list.
+    void panEmpresaEnter(QObject *sender);
+    void panEmpresaExit(QObject *sender);
+    void edtCdEmpresaChange(QObject *sender);
+    void btpEmpresaClick(QObject *sender);
+    void Vd_Empresa(bool report);
+    void GetCompensacao(bool relocate, const QString &number);
+    void GetContaItensCompensacao();
+    void cdsCompensacaoAfterScroll(platform::TClientDataSet *dataSet);
+    void sbtFiltroClick(QObject *sender);
+    void AplicaMask();
+
+    // Entering a compensation: its defaults and the reset of its items.
+    void cdsCompensacaoNewRecord(platform::TClientDataSet *dataSet);
+    void cdsCompensacaoAfterInsert(platform::TClientDataSet *dataSet);
+
+    // Item grids and the items notebook.
+    void cdsBoletosPagAfterOpen(platform::TClientDataSet *dataSet);
+    void cdsBoletosRecAfterOpen(platform::TClientDataSet *dataSet);
+    void cdsDebitosAfterOpen(platform::TClientDataSet *dataSet);
+    void dbgContaPagDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
+                                   const QRect &rect, int row, int column,
+                                   const QBrush &brush);
+    void dbgContaDrawColumnCell(platform::TDBGrid *grid, QPainter *painter, const QRect &rect,
+                                int row, int column, const QBrush &brush);
+    void dbgLancCCorrDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
+                                    const QRect &rect, int row, int column,
+                                    const QBrush &brush);
+    void dbgContaPagKeyDown(platform::TDBGrid *grid, int &key, Qt::KeyboardModifiers mods);
+    void dbgContaKeyDown(platform::TDBGrid *grid, int &key, Qt::KeyboardModifiers mods);
+    void dbgLancCCorrKeyDown(platform::TDBGrid *grid, int &key, Qt::KeyboardModifiers mods);
+    void dbgContaPagCellClick(platform::TDBGrid *grid, int column);
+    void dbgContaCellClick(platform::TDBGrid *grid, int column);
+    void dbgLancCCorrCellClick(platform::TDBGrid *grid, int column);
+    void dbgContaTitleClick(platform::TDBGrid *grid, int column);
+    void dbgLancCCorrTitleClick(platform::TDBGrid *grid, int column);
+    void dbgContaPagEnter(QObject *sender);
+    void dbgContaPagExit(QObject *sender);
+    void dbrItensCompChange(QObject *sender);
+    void ntbItensPageChanged(QObject *sender);
+    void ntbItensEnter(QObject *sender);
+    void ntbItensExit(QObject *sender);
+
+    // Tool panel.
+    shell::TButtonFlat *sbtFiltro;
+    QLabel *imgUncheck;
+    QLabel *imgCheck;
+    QLabel *imgCheckGrayed;
+    QAction *N1;
+    QAction *mnuFiltro;
+
+    // Company band.
+    platform::TPanel *panEmpresa;
+    QLabel *lblEmpresa;
+    platform::TMaskEdit *edtCdEmpresa;
+    shell::TBtnPesquisa *btpEmpresa;
+    platform::TMaskEdit *edtNmEmpresa;
+
+    // Form page: supplier, operator and entry date.
+    platform::TPanel *panEmprForn;
+    QLabel *lblForn;
+    platform::TDBEdit *dbeInsJurForn;
+    shell::TBtnPesquisa *btpForneced;
+    platform::TDBEdit *dbeRazSocForn;
+    QLabel *lblOperador;
+    QLabel *lblDtLanc;
+    platform::TDBEdit *dbeCdOperInc;
+    platform::TDBEdit *dbeNmOperInc;
+    platform::TDBEdit *dbeDtLancComp;
+
+    // Form page: payable boletos.
+    platform::TPanel *panDocumento;
+    platform::TDBGrid *dbgContaPag;
+
+    // Form page: settlement band.
+    platform::TPanel *panBaixa;
+    QLabel *lblTpAjusPag;
+    QLabel *lblTpBaixaPag;
+    QLabel *lblContCorr;
+    QLabel *lblDtBaixa;
+    QLabel *lblDtComp;
+    platform::TDBEdit *dbeCdTpAjP;
+    shell::TBtnPesquisa *btpAjusPag;
+    platform::TDBEdit *dbeDsTpAjP;
+    platform::TDBEdit *dbeCdTpBxP;
+    shell::TBtnPesquisa *btpTpBaixaPag;
+    platform::TDBEdit *dbeDsTpBxP;
+    platform::TDBEdit *dbeCdReduCont;
+    shell::TBtnPesquisa *btpContCorr;
+    platform::TDBEdit *dbeCdBanco;
+    platform::TDBEdit *dbeCdAgen;
+    platform::TDBEdit *dbeCdContCorr;
+    shell::TDBDateEditPlus *dbeDtBaixa;
+    shell::TDBDateEditPlus *dbeDtComp;
+    platform::TDBRadioGroup *dbrItensComp;
+
+    // Form page: offset items.
+    platform::TPanel *panItens;
+    platform::TNotebook *ntbItens;
+    platform::TPanel *panTpRec;
+    QLabel *lblTpBaixaRec;
+    platform::TDBEdit *dbeCdTpBxR;
+    shell::TBtnPesquisa *btpTpBaixaRec;
+    platform::TDBEdit *dbeDsTpBxR;
+    QLabel *lblTpAjusRec;
+    platform::TDBEdit *dbeCdTpAjR;
+    shell::TBtnPesquisa *btpAjusRec;
+    platform::TDBEdit *dbeDsTpAjR;
+    platform::TDBGrid *dbgConta;
+    platform::TDBGrid *dbgLancCCorr;
+
+    // Form page: total.
+    platform::TPanel *panValorComp;
+    QLabel *lblVrTotComp;
+    platform::TDBEdit *dbeVrTotComp;
+
+    // Record sets and their data sources.
+    platform::TClientDataSet *cdsCompensacao;
+    platform::TClientDataSet *cdsBoletosPag;
+    platform::TClientDataSet *cdsBolPag;
+    platform::TClientDataSet *cdsBoletosRec;
+    platform::TClientDataSet *cdsBoletosMarcados;
+    platform::TClientDataSet *cdsDebitos;
+    platform::TClientDataSet *cdsLancMarcados;
+    platform::TClientDataSet *cdsAjBolPag;
+    platform::TClientDataSet *cdsPossuiAjuste;
+    platform::TClientDataSet *cdsNovaComp;
+    platform::TDataSource *dtsBoletosPag;
+    platform::TDataSource *dtsBoletosRec;
+    platform::TDataSource *dtsDebitos;
+
+    // Lookup queries.
+    shell::TADOIBQuery *qryEmpresa;
+    shell::TADOIBQuery *qryFornecedor;
+    shell::TADOIBQuery *qryContCorr;
+    shell::TADOIBQuery *qryTipoBaixaPag;
+    shell::TADOIBQuery *qryTipoBaixaRec;
+    shell::TADOIBQuery *qryTpAjusPag;
+    shell::TADOIBQuery *qryTpAjusRec;
+    platform::TDataSource *dtsEmpresa;
+    platform::TDataSource *dtsFornecedor;
+    platform::TDataSource *dtsContCorr;
+    platform::TDataSource *dtsTipoBaixaPag;
+    platform::TDataSource *dtsTipoBaixaRec;
+    platform::TDataSource *dtsTpAjusPag;
+    platform::TDataSource *dtsTpAjusRec;
+
+    // The screen's only connection to the application server.
+    shell::TNetConnection *netCompContPag;
+
+    bool Editing() const;
+
+private:
+    void createData();
+    void buildCompanyBand();
+    void buildToolExtras();
+    void buildFormPage();
+    QWidget *buildPanEmprForn();
+    QWidget *buildPanDocumento();
+    QWidget *buildPanBaixa();
+    QWidget *buildPanItens();
+    QWidget *buildPanTpRec();
+    QWidget *buildPanValorComp();
+    void setUpItemGrid(platform::TDBGrid *grid, platform::TDataSource *source,
+                       const QStringList &fields);
+    void setUpListGrid();
+    void bindEvents();
+    void bindGridEvents();
+    // Draws the check-box column of any of the three item grids.
+    void drawCheckColumn(platform::TDBGrid *grid, QPainter *painter, const QRect &rect,
+                         int row, int column, const QBrush &brush);
+    // Delete never removes a row from an item grid.
+    static void swallowDelete(int &key);
+    QString msg(const QString &key) const;
+    bool listPageActive() const;
+
+    QImage m_pictures[3]; // unchecked, checked, greyed
+};
+
+// The screen while it exists; boIdCriado tells that it was created.
+FCM_EXPORT TfrmCompContPag *frmCompContPag;
+FCM_EXPORT bool boIdCriado;
+
+} // namespace fcm52000::screen
+
+// Creates the screen on first use (or again after it was closed) and shows it maximised.
+FCM_EXPORT void CriaCompContPag();
+// The module's entry, called by the shell.
+FCM_EXPORT void IniProc();

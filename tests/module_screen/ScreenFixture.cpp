@@ -1,0 +1,81 @@
+#include "ScreenFixture.h"
+
+#include "filters/Cli_fcm52002.h"
+#include "platform/TMaskEdit.h"
+#include "screen/Cli_fcm52000.h"
+#include "shell/ServerLogin.h"
+#include "shell/Session.h"
+#include "shell/UiService.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QSettings>
+#include <QTest>
+
+bool ScreenFixture::start(const QString &operatorCode)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    m_server = std::make_unique<testutil::ServerProcess>();
+    if (!m_server->start()) {
+        m_error = m_server->errorString();
+        return false;
+    }
+    shell::Session session;
+    session.branch = QStringLiteral("0001");
+    session.databaseDriver = QStringLiteral("QSQLITE");
+    session.databaseName = m_server->databasePath();
+    shell::SetSession(session);
+    shell::SetUi(&ui);
+    return login(operatorCode);
+}
+
+bool ScreenFixture::login(const QString &operatorCode)
+{
+    m_error = shell::ServerLogin(QStringLiteral("127.0.0.1"), m_server->port(), operatorCode,
+                                 testutil::demoPassword());
+    return m_error.isEmpty();
+}
+
+void ScreenFixture::closeAll()
+{
+    delete fcm52000::screen::frmCompContPag;
+    delete fcm52000::filters::frmFiltroCompPag;
+}
+
+fcm52000::screen::TfrmCompContPag *ScreenFixture::openScreen()
+{
+    closeAll();
+    ui.calls.clear();
+    CriaCompContPag();
+    fcm52000::screen::TfrmCompContPag *screen = fcm52000::screen::frmCompContPag;
+    screen->resize(1600, 1000);
+    if (!showActive(screen))
+        return nullptr;
+    return screen;
+}
+
+bool showActive(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code)
+{
+    screen->edtCdEmpresa->setFocus();
+    screen->edtCdEmpresa->selectAll();
+    QTest::keyClick(screen->edtCdEmpresa, Qt::Key_Backspace);
+    typeText(screen->edtCdEmpresa, code);
+    QTest::keyClick(screen->edtCdEmpresa, Qt::Key_Tab);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// What the screen tests share: a real compserver on a temporary demo database, the shell's
+// session logged in against it (lookups on the same SQLite file), a scripted user-interface
+// service, options kept in a temporary folder, and helpers to act like an operator.
+
+#include "ServerProcess.h"
+#include "shell/ScriptedUiService.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QWidget;
+
+namespace fcm52000::screen { class TfrmCompContPag; }
+
+class ScreenFixture
+{
+public:
+    // Starts the server and logs `operatorCode` in; false with the reason in error().
+    bool start(const QString &operatorCode = QStringLiteral("ADMIN"));
+    bool login(const QString &operatorCode);
+    QString error() const { return m_error; }
+    testutil::ServerProcess &server() { return *m_server; }
+
+    // A fresh screen (the previous one and the list filter are destroyed first), shown and
+    // active, as IniProc leaves it.
+    fcm52000::screen::TfrmCompContPag *openScreen();
+    // Destroys the screen and the list filter (their globals are emptied).
+    static void closeAll();
+
+    shell::ScriptedUiService ui;
+
+private:
+    std::unique_ptr<testutil::ServerProcess> m_server;
+    QTemporaryDir m_settings;
+    QString m_error;
+};
+
+bool showActive(QWidget *window);
+// Types text one character at a time (QTest::keyClicks refuses non-ASCII text).
+void typeText(QWidget *widget, const QString &text);
+// The company code typed into the band and the band left with Tab.
+void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code);

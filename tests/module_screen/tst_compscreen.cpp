@@ -1,0 +1,327 @@
+// The compensation screen driven like an operator: choosing the company, the list with its
+// commands, the form page of a listed compensation, insert and cancel, on a real server.
+
+#include "ScreenFixture.h"
+
+#include "filters/Cli_fcm52002.h"
+#include "platform/TClientDataSet.h"
+#include "platform/TDBEdit.h"
+#include "platform/TDBGrid.h"
+#include "platform/TDBText.h"
+#include "platform/TMaskEdit.h"
+#include "platform/TNotebook.h"
+#include "screen/Cli_fcm52000.h"
+#include "shell/TDBDateEditPlus.h"
+#include "shell/TDateEditPlus.h"
+#include "shell/TNetConnection.h"
+#include "shell/TPageControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QtTest>
+
+using fcm52000::screen::TfrmCompContPag;
+using shell::ScriptedUiService;
+
+namespace {
+
+struct Commands
+{
+    bool insert, remove, search, refresh, confirm, cancel, filter;
+};
+
+Commands commandsOf(TfrmCompContPag *s)
+{
+    return {s->mnuIncluir->isEnabled(), s->mnuExcluir->isEnabled(),
+            s->mnuProcurar->isEnabled(), s->mnuVerificar->isEnabled(),
+            s->mnuConfirmar->isEnabled(), s->mnuCancelar->isEnabled(),
+            s->mnuFiltro->isEnabled()};
+}
+
+QString text(platform::TClientDataSet *data, const char *field)
+{
+    return data->FieldByName(QString::fromLatin1(field))->AsString();
+}
+
+// Moves to the listed compensation of the given kind of items.
+bool locateKind(TfrmCompContPag *s, const QString &kind)
+{
+    return s->cdsCompensacao->Locate(QStringLiteral("IDTPITUTLCOMPAG"), kind);
+}
+
+// The page change an operator makes by choosing a tab.
+void choosePage(TfrmCompContPag *s, QWidget *page)
+{
+    s->pgcPadrao->setCurrentWidget(page);
+}
+
+} // namespace
+
+class tst_CompScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void startsWithEveryCommandDisabled();
+    void refusesCompany_data();
+    void refusesCompany();
+    void normalisesOneDigitCodeAndLoadsTheList();
+    void enterInTheCodeMovesOnAndF2PicksACompany();
+    void emptyListLeavesOnlyInsertRefreshAndFilter();
+    void formPageLoadsTheItemsOfTheCompensationKind();
+    void refreshKeepsTheCurrentCompensation();
+    void formPageShowsGreyCheckBoxes();
+    void insertLocksTheListAndCancelAsks();
+
+private:
+    void acceptCompany(TfrmCompContPag *s);
+
+    ScreenFixture m_fixture;
+};
+
+void tst_CompScreen::initTestCase()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+}
+
+void tst_CompScreen::cleanup()
+{
+    ScreenFixture::closeAll();
+    m_fixture.ui.calls.clear();
+    m_fixture.ui.questions.clear();
+    m_fixture.ui.pickOneAnswers.clear();
+    m_fixture.ui.modalAnswers.clear();
+    QVERIFY(m_fixture.login(QStringLiteral("ADMIN")));
+}
+
+void tst_CompScreen::acceptCompany(TfrmCompContPag *s)
+{
+    enterCompany(s, QStringLiteral("01"));
+    QVERIFY2(m_fixture.ui.Texts(ScriptedUiService::kError).isEmpty(),
+             qPrintable(m_fixture.ui.Texts(ScriptedUiService::kError).join('\n')));
+    QVERIFY(s->cdsCompensacao->Active());
+}
+
+void tst_CompScreen::startsWithEveryCommandDisabled()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    const Commands c = commandsOf(s);
+    QVERIFY(!c.insert && !c.remove && !c.search && !c.refresh && !c.confirm && !c.cancel
+            && !c.filter);
+    QVERIFY(!s->sbtFiltro->isEnabled());
+    QVERIFY(!s->sbtImprimir->isEnabled());
+    QVERIFY(!s->mnuListagem->isEnabled());
+    QVERIFY(!s->mnuConfigImpressora->isEnabled());
+    QVERIFY(!s->sbtAlterar->isEnabled());
+    QVERIFY(!s->pgcPadrao->PageEnabled(s->tshFormulario));
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFolhaDados);
+    QCOMPARE(QApplication::focusWidget(), s->edtCdEmpresa);
+    QVERIFY(s->netCompContPag->Connected());
+}
+
+void tst_CompScreen::refusesCompany_data()
+{
+    QTest::addColumn<QString>("operatorCode");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown") << "ADMIN" << "99" << "Empresa informada não cadastrada.";
+    QTest::newRow("without access")
+        << "OPER2" << "03" << "Empresa não relacionada ao operaodor logado.";
+    QTest::newRow("empty") << "ADMIN" << "" << "Empresa deve ser informada.";
+}
+
+void tst_CompScreen::refusesCompany()
+{
+    QFETCH(QString, operatorCode);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QVERIFY(m_fixture.login(operatorCode));
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    enterCompany(s, code);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kError), QStringList{message});
+    QCOMPARE(QApplication::focusWidget(), s->edtCdEmpresa);
+    QVERIFY(!s->cdsCompensacao->Active());
+    QVERIFY(!commandsOf(s).insert);
+    QVERIFY(s->edtNmEmpresa->text().isEmpty());
+}
+
+void tst_CompScreen::normalisesOneDigitCodeAndLoadsTheList()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    enterCompany(s, QStringLiteral("1"));
+    QVERIFY(m_fixture.ui.calls.isEmpty());
+    QCOMPARE(s->edtCdEmpresa->Text(), QStringLiteral("01"));
+    QVERIFY(!s->edtNmEmpresa->text().isEmpty());
+    // The stored criteria of a first run: today's compensations of every operator.
+    QCOMPARE(s->cdsCompensacao->RecordCount(), 2);
+    const Commands c = commandsOf(s);
+    QVERIFY(c.insert && c.remove && c.search && c.refresh && c.filter);
+    QVERIFY(!c.confirm && !c.cancel);
+    QVERIFY(s->sbtFiltro->isEnabled());
+    QVERIFY(s->pgcPadrao->PageEnabled(s->tshFormulario));
+    QCOMPARE(QApplication::focusWidget(), s->dbgPadrao);
+    // Money and status as the list shows them.
+    s->cdsCompensacao->First();
+    const QString money = s->cdsCompensacao->FieldByName("VRATUAPAG")->DisplayText();
+    QVERIFY2(QRegularExpression("^\\d{1,3}(\\.\\d{3})*,\\d\\d$").match(money).hasMatch(),
+             qPrintable(money));
+    QCOMPARE(s->cdsCompensacao->FieldByName("IDSTATPAG")->DisplayText(),
+             QStringLiteral("Planejada"));
+    QVERIFY(s->dbtNome->text().startsWith(QStringLiteral("Compensação Nro.:")));
+
+    // Typing again clears the name; entering the band again is choosing the company.
+    s->edtCdEmpresa->setFocus();
+    QVERIFY(!commandsOf(s).insert);
+    typeText(s->edtCdEmpresa, QStringLiteral("2"));
+    QVERIFY(s->edtNmEmpresa->text().isEmpty());
+}
+
+void tst_CompScreen::enterInTheCodeMovesOnAndF2PicksACompany()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    m_fixture.ui.pickOneAnswers << ScriptedUiService::Key(QStringLiteral("CDEMPRESA"), "02");
+    QTest::keyClick(s->edtCdEmpresa, Qt::Key_F2);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kPickOne), QStringList{"Empresa"});
+    QCOMPARE(s->edtCdEmpresa->Text(), QStringLiteral("02"));
+    QVERIFY(!s->edtNmEmpresa->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), s->edtCdEmpresa);
+
+    QTest::keyClick(s->edtCdEmpresa, Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != s->edtCdEmpresa);
+    QVERIFY(s->cdsCompensacao->Active());
+    QCOMPARE(text(s->cdsCompensacao, "CDEMPRESA"), QStringLiteral("02"));
+}
+
+void tst_CompScreen::emptyListLeavesOnlyInsertRefreshAndFilter()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    // The operator filters on a day without compensations.
+    m_fixture.ui.modalAnswers << [](QDialog *dialog) {
+        auto *filter = static_cast<fcm52000::filters::TfrmFiltroCompPag *>(dialog);
+        filter->show();
+        filter->depDtCompIni->SetDate(36526); // 01/01/2000
+        filter->depDtCompFin->SetDate(36526);
+        filter->sbtConfirma->click();
+        return filter->result();
+    };
+    QTest::keyClick(s->dbgPadrao, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kModal), 1);
+    QVERIFY(s->cdsCompensacao->Active());
+    QVERIFY(s->cdsCompensacao->IsEmpty());
+    const Commands c = commandsOf(s);
+    QVERIFY(c.insert && c.refresh && c.filter);
+    QVERIFY(!c.remove && !c.search && !c.confirm && !c.cancel);
+    QVERIFY(!s->pgcPadrao->PageEnabled(s->tshFormulario));
+}
+
+void tst_CompScreen::formPageLoadsTheItemsOfTheCompensationKind()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    QVERIFY(locateKind(s, QStringLiteral("0")));
+    choosePage(s, s->tshFormulario);
+    QVERIFY2(m_fixture.ui.calls.isEmpty(),
+             qPrintable(m_fixture.ui.Texts(ScriptedUiService::kError).join('\n')));
+    QVERIFY(!s->mnuProcurar->isEnabled());
+    QVERIFY(!s->cdsBoletosPag->IsEmpty());
+    QCOMPARE(s->cdsBoletosRec->RecordCount(), 2);
+    QCOMPARE(s->ntbItens->PageIndex(), 0);
+    QVERIFY(!s->cdsDebitos->Active());
+    const int receivables = s->cdsBoletosRec->RecordCount();
+
+    // Moving to the bank debit compensation reloads the items at once.
+    QVERIFY(locateKind(s, QStringLiteral("1")));
+    QCOMPARE(s->cdsDebitos->RecordCount(), 2);
+    QCOMPARE(s->cdsBoletosRec->RecordCount(), receivables);
+    QCOMPARE(s->ntbItens->PageIndex(), 1);
+    QCOMPARE(text(s->cdsBoletosPag, "CDFILIBPAG"), text(s->cdsCompensacao, "CDFILIAL"));
+
+    // Read-only: the entry fields are off, the registration is shown through its mask.
+    QVERIFY(!s->dbeInsJurForn->isEnabled());
+    QVERIFY(!s->dbeDtComp->isEnabled());
+    QVERIFY(s->edtCdEmpresa->isEnabled());
+    QVERIFY(s->dbeInsJurForn->text().contains(QLatin1Char('/')));
+
+    choosePage(s, s->tshFolhaDados);
+    QVERIFY(s->mnuProcurar->isEnabled());
+}
+
+void tst_CompScreen::refreshKeepsTheCurrentCompensation()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    s->cdsCompensacao->Last();
+    const QString current = text(s->cdsCompensacao, "NRLANCCOMPPAG");
+    s->sbtVerificar->click();
+    QVERIFY(m_fixture.ui.calls.isEmpty());
+    QCOMPARE(text(s->cdsCompensacao, "NRLANCCOMPPAG"), current);
+    QCOMPARE(s->cdsCompensacao->RecNo(), s->cdsCompensacao->RecordCount());
+
+    // Leaving the company band reloads without seeking the row again.
+    s->edtCdEmpresa->setFocus();
+    QTest::keyClick(s->edtCdEmpresa, Qt::Key_Tab);
+    QCOMPARE(s->cdsCompensacao->RecNo(), 1);
+}
+
+void tst_CompScreen::formPageShowsGreyCheckBoxes()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    QVERIFY(locateKind(s, QStringLiteral("0")));
+    choosePage(s, s->tshFormulario);
+    QVERIFY(!s->cdsBoletosPag->IsEmpty());
+    QTest::qWait(50);
+    const QImage shot = s->dbgContaPag->viewport()->grab().toImage();
+    const QRect cell = s->dbgContaPag->visualRect(s->dbgContaPag->model()->index(0, 0));
+    // The greyed check mark's pixel (10, 4), 2 pixels right of the cell's left edge.
+    const QColor mark = shot.pixelColor(cell.left() + 2 + 10, cell.top() + 4);
+    QCOMPARE(mark, QColor(128, 128, 128));
+    const QColor inside = shot.pixelColor(cell.left() + 2 + 3, cell.top() + 3);
+    QCOMPARE(inside, QColor(192, 192, 192));
+}
+
+void tst_CompScreen::insertLocksTheListAndCancelAsks()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    s->sbtIncluir->click();
+    QVERIFY(s->Editing());
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFormulario);
+    QVERIFY(!s->pgcPadrao->PageEnabled(s->tshFolhaDados));
+    QVERIFY(!s->edtCdEmpresa->isEnabled());
+    QVERIFY(s->dbeInsJurForn->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), s->dbeInsJurForn);
+    Commands c = commandsOf(s);
+    QVERIFY(c.confirm && c.cancel);
+    QVERIFY(!c.insert && !c.remove && !c.search && !c.refresh && !c.filter);
+
+    m_fixture.ui.questions << shell::mrNo;
+    s->sbtCancelar->click();
+    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kQuestion), 1);
+    QVERIFY(s->Editing());
+
+    m_fixture.ui.questions << shell::mrYes;
+    s->sbtCancelar->click();
+    QVERIFY(!s->Editing());
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFolhaDados);
+    QVERIFY(s->edtCdEmpresa->isEnabled());
+    QVERIFY(!s->dbeInsJurForn->isEnabled());
+    c = commandsOf(s);
+    QVERIFY(c.insert && c.refresh && c.filter && !c.confirm && !c.cancel);
+}
+
+QTEST_MAIN(tst_CompScreen)
+#include "tst_compscreen.moc"

@@ -1,18 +1,19 @@
 #pragma once
-// The list string of a multiple-choice pick: the chosen codes, each percent-encoded as UTF-8
-// (every byte except letters, digits and "-._~" written as %XX), joined by ";". An empty
-// string is an empty choice ("all" to the filters). A code is never empty: empty codes are
-// left out. The application server parses the same format.
+// The shell's names for the list string of a multiple-choice pick (format in rpc/ListString.h,
+// shared with the application server).
 
-#include <QString>
-#include <QStringList>
-#include <optional>
+#include "rpc/ListString.h"
 
 namespace shell {
 
-QString EncodeListString(const QStringList &codes);
-// The codes of a list string; nullopt when it is malformed (an empty item, a character
-// outside the encoded set, a bad %XX escape or bytes that are not UTF-8).
-std::optional<QStringList> DecodeListString(const QString &list);
+inline QString EncodeListString(const QStringList &codes)
+{
+    return rpc::encodeListString(codes);
+}
+
+inline std::optional<QStringList> DecodeListString(const QString &list)
+{
+    return rpc::decodeListString(list);
+}
 
 } // namespace shell

@@ -1,5 +1,5 @@
 #include "Arguments.h"
-#include "ListString.h"
+#include "rpc/ListString.h"
 
 #include <cmath>
 
@@ -91,7 +91,7 @@ rpc::Packet Arguments::packet(qsizetype index, const QString &what) const
 std::optional<QStringList> listArgument(const Arguments &args, qsizetype index,
                                         const QString &what)
 {
-    return parseListString(args.text(index, what));
+    return rpc::decodeListString(args.text(index, what));
 }
 
 } // namespace server::methods

@@ -1,6 +1,6 @@
 // The server's money rounding, list-string parsing and registration check digits.
 
-#include "methods/ListString.h"
+#include "rpc/ListString.h"
 #include "methods/Money.h"
 #include "schema/RegistrationNumbers.h"
 
@@ -103,7 +103,7 @@ void tst_MethodHelpers::parsesListStrings()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QFETCH(QStringList, codes);
-    const std::optional<QStringList> parsed = parseListString(text);
+    const std::optional<QStringList> parsed = rpc::decodeListString(text);
     QCOMPARE(parsed.has_value(), valid);
     if (valid)
         QCOMPARE(*parsed, codes);

@@ -4,7 +4,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-namespace shell {
+namespace rpc {
 
 namespace {
 
@@ -59,7 +59,7 @@ std::optional<QString> decodeItem(const QString &item)
 
 } // namespace
 
-QString EncodeListString(const QStringList &codes)
+QString encodeListString(const QStringList &codes)
 {
     QStringList items;
     for (const QString &code : codes) {
@@ -69,7 +69,7 @@ QString EncodeListString(const QStringList &codes)
     return items.join(QLatin1Char(';'));
 }
 
-std::optional<QStringList> DecodeListString(const QString &list)
+std::optional<QStringList> decodeListString(const QString &list)
 {
     QStringList codes;
     if (list.isEmpty())
@@ -84,4 +84,4 @@ std::optional<QStringList> DecodeListString(const QString &list)
     return codes;
 }
 
-} // namespace shell
+} // namespace rpc

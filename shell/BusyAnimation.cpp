@@ -20,7 +20,8 @@ class BusyIndicator : public QWidget
 {
 public:
     explicit BusyIndicator(QWidget *owner)
-        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+        // A tool tip window: no platform activates it, so the screen keeps its focus.
+        : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -115,8 +115,8 @@ TfrmFiltroCompPag::TfrmFiltroCompPag(QWidget *parent)
     AddListCriterion(&m_forn);
 }
 
-shell::TDateEditPlus *TfrmFiltroCompPag::dateEdit(const char *name, bool required,
-                                                  void (TfrmFiltroCompPag::*exitHandler)(QObject *))
+shell::TDateEditPlus *TfrmFiltroCompPag::dateEdit(
+    const char *name, bool required, void (TfrmFiltroCompPag::*exitHandler)(QObject *))
 {
     auto *edit = named(new shell::TDateEditPlus, name);
     edit->SetSaveTime(false);

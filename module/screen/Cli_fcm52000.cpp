@@ -178,6 +178,11 @@ bool TfrmCompContPag::Editing() const
     return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
 }
 
+bool TfrmCompContPag::pageSwitching() const
+{
+    return pgcPadrao->widget(pgcPadrao->currentIndex()) != pgcPadrao->currentWidget();
+}
+
 bool TfrmCompContPag::listPageActive() const
 {
     return pgcPadrao->ActivePage() == tshFolhaDados;
@@ -195,7 +200,6 @@ void TfrmCompContPag::FormCreate()
     SetCommandEnabled(mnuConfigImpressora, false);
     HabilitaPaginasBotoes(false);
     HabilitaDesabilitaCampos(false);
-    edtCdEmpresa->setFocus();
 }
 
 void TfrmCompContPag::FormDestroy()
@@ -256,6 +260,9 @@ void TfrmCompContPag::pgcPadraoChange(QObject *sender)
         GetContaItensCompensacao();
     SetCommandEnabled(mnuProcurar,
                       listPageActive() && !cdsCompensacao->IsEmpty() && !Editing());
+    // The focus fell into the company band when the old page hid: the tabs take it instead.
+    if (m_bandPassedThrough && panEmpresa->isAncestorOf(QApplication::focusWidget()))
+        pgcPadrao->setFocus();
 }
 
 void TfrmCompContPag::sbtIncluirClick(QObject *sender)
@@ -317,12 +324,26 @@ void TfrmCompContPag::sbtFiltroClick(QObject *)
 
 void TfrmCompContPag::panEmpresaEnter(QObject *)
 {
+    // While a compensation is entered, or while the page control swaps its pages, the focus
+    // only passes through the band: the page that held it is being hidden.
+    if (Editing() || pageSwitching()) {
+        m_bandPassedThrough = true;
+        return;
+    }
     pgcPadrao->SetActivePage(tshFolhaDados);
     HabilitaPaginasBotoes(false);
 }
 
 void TfrmCompContPag::panEmpresaExit(QObject *)
 {
+    // Hiding the window (its MDI child being maximised or closed) moves the focus as well;
+    // that is no operator leaving the band.
+    if (m_bandPassedThrough) {
+        m_bandPassedThrough = false;
+        return;
+    }
+    if (!isVisible() || Editing())
+        return;
     Vd_Empresa(true);
     GetCompensacao(false, QString());
 }
@@ -596,7 +617,10 @@ FCM_EXPORT void CriaCompContPag()
         }
     }
     QApplication::restoreOverrideCursor();
+    const bool first = !frmCompContPag->isVisible();
     frmCompContPag->ShowInMdi(true);
+    if (first)
+        frmCompContPag->edtCdEmpresa->setFocus(); // the operator starts in the company band
 }
 
 FCM_EXPORT void IniProc()

@@ -230,8 +230,10 @@ private:
     static void swallowDelete(int &key);
     QString msg(const QString &key) const;
     bool listPageActive() const;
+    bool pageSwitching() const;
 
     QImage m_pictures[3]; // unchecked, checked, greyed
+    bool m_bandPassedThrough = false;
 };
 
 // The screen while it exists; boIdCriado tells that it was created.

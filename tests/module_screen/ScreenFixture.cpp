@@ -3,6 +3,7 @@
 #include "filters/Cli_fcm52002.h"
 #include "platform/TMaskEdit.h"
 #include "screen/Cli_fcm52000.h"
+#include "shell/Application.h"
 #include "shell/ServerLogin.h"
 #include "shell/Session.h"
 #include "shell/UiService.h"
@@ -40,6 +41,7 @@ bool ScreenFixture::login(const QString &operatorCode)
 
 void ScreenFixture::closeAll()
 {
+    shell::SetApplicationMainForm(nullptr);
     delete fcm52000::screen::frmCompContPag;
     delete fcm52000::filters::frmFiltroCompPag;
 }
@@ -50,6 +52,8 @@ fcm52000::screen::TfrmCompContPag *ScreenFixture::openScreen()
     ui.calls.clear();
     CriaCompContPag();
     fcm52000::screen::TfrmCompContPag *screen = fcm52000::screen::frmCompContPag;
+    // The screen stands for the host's main window: the busy indicator belongs to it.
+    shell::SetApplicationMainForm(screen);
     screen->resize(1600, 1000);
     if (!showActive(screen))
         return nullptr;

@@ -10,6 +10,7 @@
 #include "platform/TDBText.h"
 #include "platform/TMaskEdit.h"
 #include "platform/TNotebook.h"
+#include "platform/TPanel.h"
 #include "screen/Cli_fcm52000.h"
 #include "shell/TDBDateEditPlus.h"
 #include "shell/TDateEditPlus.h"
@@ -178,6 +179,7 @@ void tst_CompScreen::normalisesOneDigitCodeAndLoadsTheList()
     // Typing again clears the name; entering the band again is choosing the company.
     s->edtCdEmpresa->setFocus();
     QVERIFY(!commandsOf(s).insert);
+    s->edtCdEmpresa->selectAll();
     typeText(s->edtCdEmpresa, QStringLiteral("2"));
     QVERIFY(s->edtNmEmpresa->text().isEmpty());
 }
@@ -230,6 +232,8 @@ void tst_CompScreen::formPageLoadsTheItemsOfTheCompensationKind()
     acceptCompany(s);
     QVERIFY(locateKind(s, QStringLiteral("0")));
     choosePage(s, s->tshFormulario);
+    // Leaving the list page is no return to the company band.
+    QVERIFY(!s->panEmpresa->isAncestorOf(QApplication::focusWidget()));
     QVERIFY2(m_fixture.ui.calls.isEmpty(),
              qPrintable(m_fixture.ui.Texts(ScriptedUiService::kError).join('\n')));
     QVERIFY(!s->mnuProcurar->isEnabled());

@@ -106,17 +106,19 @@ void tst_FiltroCompPag::runDialog(const Steps &steps)
 {
     m_fixture.ui.modalAnswers << [steps](QDialog *dialog) {
         auto *filterDialog = static_cast<TfrmFiltroCompPag *>(dialog);
-        filterDialog->show();
-        filterDialog->activateWindow();
+        if (!showActive(filterDialog))
+            qWarning("the filter dialog did not become active");
         steps(filterDialog);
         const int result = filterDialog->result();
         if (filterDialog->isVisible())
             filterDialog->reject();
         return result;
     };
+    const int shown = m_fixture.ui.Count(ScriptedUiService::kModal);
     m_screen->sbtFiltro->click();
-    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kModal),
-             QStringList{"Filtro de Compensação de Contas a Pagar"});
+    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kModal), shown + 1);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kModal).last(),
+             QStringLiteral("Filtro de Compensação de Contas a Pagar"));
 }
 
 void tst_FiltroCompPag::firstSilentCallUsesTheDefaults()

@@ -107,6 +107,10 @@ int main(int argc, char *argv[])
     // Without a window manager "maximised" means nothing: start with the whole screen.
     window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();
+    // Without a window manager nobody activates the window, and Qt moves no focus (nor tells
+    // the screens about it) in an inactive one.
+    window.raise();
+    window.activateWindow();
     if (!options.openScreen.isEmpty())
         QTimer::singleShot(0, &window, &host::MainWindow::OpenCompensacao);
     return app.exec();

@@ -151,7 +151,9 @@ void TDBGrid::applyWidth(int column)
         return; // sized once the record set is known
     const QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     const int padding = 8;
-    const int byField = field->DisplayWidth() * fontMetrics().averageCharWidth();
+    // Digits are wider than the average character: registrations and money must fit.
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int byField = field->DisplayWidth() * digit;
     const int byTitle = horizontalHeader()->fontMetrics().horizontalAdvance(title);
     setColumnWidth(column, qMax(byField, byTitle) + padding);
 }

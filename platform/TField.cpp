@@ -109,7 +109,7 @@ int TField::DisplayWidth() const
 {
     if (m_displayWidth > 0)
         return m_displayWidth;
-    return m_type == TFieldType::ftString && m_size > 0 ? m_size : 10;
+    return m_type == TFieldType::ftString && m_size > 0 ? m_size : 14; // room for "1.234.567,89"
 }
 
 Qt::Alignment TField::Alignment() const

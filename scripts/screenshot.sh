@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Looks at the application: on a private Xvfb, starts the server on a temporary demo
 # database, logs in as ADMIN with the demo password, opens FCM52000 and saves a screenshot.
-# Usage: scripts/screenshot.sh [out.png]; BUILD_DIR (default build) and SCREENSHOT_WAIT
-# (seconds, default 5) may be set. Builds first when the programs are missing.
+# Usage: scripts/screenshot.sh [out.png] [STEP...]; BUILD_DIR (default build) and
+# SCREENSHOT_WAIT (seconds, default 5) may be set. Builds first when the programs are missing.
+# Steps drive the application like an operator before further captures (xdotool):
+#   type:TEXT   key:KEYS (xdotool key names, e.g. "Tab" or "ctrl+Tab")   sleep:SECONDS
+#   shot:FILE.png
+# e.g. scripts/screenshot.sh list.png type:01 key:Tab sleep:2 shot:list.png key:ctrl+Tab \
+#        sleep:2 shot:form.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT=$(realpath -m "${1:-out.png}")
+shift || true
 BUILD_DIR=${BUILD_DIR:-build}
 WAIT=${SCREENSHOT_WAIT:-5}
 export COMPSERVER_DEMO_PASSWORD=${COMPSERVER_DEMO_PASSWORD:-demo}
 
 ./scripts/deps.sh
+if [ $# -gt 0 ] && ! command -v xdotool >/dev/null; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq xdotool >/dev/null
+fi
 if [ ! -x "$BUILD_DIR/bin/apdesk" ] || [ ! -x "$BUILD_DIR/bin/compserver" ]; then
   ./scripts/build.sh
   BUILD_DIR=build
@@ -57,3 +67,12 @@ if ! kill -0 "$APDESK_PID" 2>/dev/null; then
 fi
 import -window root "$OUT"
 echo "Captura gravada em $OUT"
+for step in "$@"; do
+  case "$step" in
+    type:*) xdotool type --delay 80 "${step#type:}" ;;
+    key:*) xdotool key ${step#key:} ;;
+    sleep:*) sleep "${step#sleep:}" ;;
+    shot:*) import -window root "${step#shot:}"; echo "Captura gravada em ${step#shot:}" ;;
+    *) echo "Passo desconhecido: $step" >&2; exit 64 ;;
+  esac
+done

@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "Database.h"
+#include "FirebirdDatabase.h"
 #include "RequestStore.h"
 #include "Schema.h"
 #include "Transaction.h"
@@ -88,6 +89,58 @@ int initDatabase(const QString &path, bool demo, int scale)
     return code;
 }
 
+bool fillFirebird(QSqlDatabase &db, bool demo, QString *error)
+{
+    // Tables and routines must be committed before rows can go into them.
+#if defined(COMPSERVER_HAVE_SCHEMA)
+    if (!createFirebirdSchema(db, error))
+        return false;
+#endif
+#if defined(COMPSERVER_HAVE_DEMO)
+    if (demo) {
+        Transaction transaction(db, true);
+        return transaction.begin(error) && fillDemoReference(db, error)
+            && transaction.commit(error);
+    }
+#endif
+    Q_UNUSED(db)
+    Q_UNUSED(demo)
+    Q_UNUSED(error)
+    return true;
+}
+
+int initFirebird(const QString &path, bool demo)
+{
+    QTextStream err(stderr);
+    const QString missing = missingFromBuild(demo);
+    if (!missing.isEmpty()) {
+        err << QStringLiteral("Esta compilação do compserver não tem %1.\n").arg(missing);
+        return exitcodes::kNoSchemaCode;
+    }
+    QString error;
+    if (!firebird::available(&error)) {
+        err << QStringLiteral("Firebird indisponível: %1\n").arg(error);
+        return exitcodes::kNoFirebird;
+    }
+    if (!firebird::createDatabaseFile(path, &error)) {
+        err << error << '\n';
+        return exitcodes::kFailed;
+    }
+    bool done = false;
+    {
+        QSqlDatabase db = firebird::openDatabase(kConnection, path, &error);
+        done = db.isValid() && fillFirebird(db, demo, &error);
+    }
+    closeDatabase(kConnection);
+    if (!done) {
+        err << QStringLiteral("Não foi possível criar o banco de dados %1: %2\n")
+                   .arg(path, error);
+        QFile::remove(path);
+        return exitcodes::kFailed;
+    }
+    return exitcodes::kOk;
+}
+
 } // namespace
 
 int runInitDb(const QStringList &arguments)
@@ -96,8 +149,12 @@ int runInitDb(const QStringList &arguments)
     parser.setApplicationDescription(
         QStringLiteral("Cria o esquema do banco de dados e, com --demo, os dados de demonstração."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("db"), QStringLiteral("Arquivo SQLite."),
+    parser.addOption({QStringLiteral("db"), QStringLiteral("Arquivo do banco de dados."),
                       QStringLiteral("ARQUIVO")});
+    parser.addOption({QStringLiteral("driver"),
+                      QStringLiteral("QSQLITE (padrão: todas as tabelas) ou QIBASE (Firebird 3 "
+                                     "embarcado: só as tabelas das consultas do cliente)."),
+                      QStringLiteral("DRIVER"), QStringLiteral("QSQLITE")});
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Preenche os dados de demonstração.")});
     parser.addOption({QStringLiteral("scale"),
                       QStringLiteral("Multiplica a quantidade de boletos e lançamentos."),
@@ -113,7 +170,21 @@ int runInitDb(const QStringList &arguments)
                               "positivo.\n");
         return exitcodes::kUsage;
     }
-    return initDatabase(path, parser.isSet(QStringLiteral("demo")), scale);
+    const bool demo = parser.isSet(QStringLiteral("demo"));
+    const QString driver = parser.value(QStringLiteral("driver")).toUpper();
+    if (driver == firebird::kDriver) {
+        if (parser.isSet(QStringLiteral("scale"))) {
+            err << QStringLiteral("--scale vale só para SQLite: no Firebird ficam apenas as "
+                                  "tabelas de referência.\n");
+            return exitcodes::kUsage;
+        }
+        return initFirebird(path, demo);
+    }
+    if (driver != QLatin1String("QSQLITE")) {
+        err << QStringLiteral("Driver desconhecido: %1 (use QSQLITE ou QIBASE).\n").arg(driver);
+        return exitcodes::kUsage;
+    }
+    return initDatabase(path, demo, scale);
 }
 
 } // namespace server

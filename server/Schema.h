@@ -16,4 +16,10 @@ bool createSchema(QSqlDatabase &db, QString *error);
 // Fills the demo data; `scale` multiplies the number of boletos and postings (1 = small demo).
 bool fillDemo(QSqlDatabase &db, int scale, QString *error);
 
+// Firebird holds only what the client's lookups read: the shell and reference tables and the
+// routines of the InterBase texts (PARAM, NVLSTR, INSTR). Each statement commits on its own.
+bool createFirebirdSchema(QSqlDatabase &db, QString *error);
+// The demo's reference rows alone (the same as fillDemo writes), on any driver.
+bool fillDemoReference(QSqlDatabase &db, QString *error);
+
 } // namespace server

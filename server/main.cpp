@@ -12,6 +12,7 @@ void printUsage()
     QTextStream(stderr) << QStringLiteral(
         "Uso: compserver <comando> [opções]\n"
         "  init-db --db ARQUIVO [--demo] [--scale N]   cria o esquema (e os dados de demonstração)\n"
+        "  init-db --driver QIBASE --db ARQUIVO.fdb [--demo]   o mesmo, no Firebird 3 embarcado\n"
         "  serve --db ARQUIVO [--port N] [--host ENDEREÇO] ...   atende os clientes\n"
         "  call --port N --user OPERADOR MÉTODO [argumentos-json]   chama um método\n"
         "Use \"compserver <comando> --help\" para as opções de cada comando.\n");

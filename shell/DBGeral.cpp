@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <sqlite3.h>
 
 #include <stdexcept>
@@ -37,6 +38,29 @@ void registerSqliteFunctions(const QSqlDatabase &db)
         throw std::runtime_error("Não foi possível registrar a função NVL no SQLite.");
 }
 
+const QString kSqlite = QStringLiteral("QSQLITE");
+const QString kFirebird = QStringLiteral("QIBASE");
+
+// Firebird: the setting of the SYSDBA password, when the session has none.
+QString firebirdPassword(const Session &session)
+{
+    return session.databasePassword.isEmpty() ? qEnvironmentVariable("FIREBIRD_SYSDBA_PASSWORD")
+                                              : session.databasePassword;
+}
+
+void setDriverOptions(QSqlDatabase &db, const Session &session)
+{
+    if (db.driverName() == kSqlite) {
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    } else if (db.driverName() == kFirebird) {
+        // The connection speaks UTF-8; the database converts to its own code page.
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (session.databaseUser.isEmpty())
+            db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(firebirdPassword(session));
+    }
+}
+
 QString openError(const QSqlDatabase &db, const QString &name)
 {
     return QStringLiteral("Não foi possível abrir o banco de dados \"%1\": %2")
@@ -65,6 +89,7 @@ bool TdtmDBGeral::Connected() const
 
 void TdtmDBGeral::Close()
 {
+    m_codePage = TCodePage();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase::database(m_connectionName, false).close();
@@ -78,7 +103,7 @@ TDialect TdtmDBGeral::Dialect()
 
 TDialect TdtmDBGeral::DialectOfDriver(const QString &driverName)
 {
-    if (driverName == QLatin1String("QIBASE"))
+    if (driverName == kFirebird)
         return TDialect::InterBase;
     if (driverName == QLatin1String("QODBC"))
         return TDialect::MSSQL;
@@ -90,8 +115,7 @@ void TdtmDBGeral::open()
 {
     Close();
     const Session &session = CurrentSession();
-    const QString driver = session.databaseDriver.isEmpty() ? QStringLiteral("QSQLITE")
-                                                            : session.databaseDriver;
+    const QString driver = session.databaseDriver.isEmpty() ? kSqlite : session.databaseDriver;
     if (session.databaseName.isEmpty())
         throw std::runtime_error("Banco de dados de consulta não configurado.");
     if (!QSqlDatabase::isDriverAvailable(driver)) {
@@ -105,16 +129,40 @@ void TdtmDBGeral::open()
         db.setPort(session.databasePort);
     db.setUserName(session.databaseUser);
     db.setPassword(session.databasePassword);
-    if (driver == QLatin1String("QSQLITE"))
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+    setDriverOptions(db, session);
     if (!db.open()) {
         const QString error = openError(db, session.databaseName);
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw std::runtime_error(error.toStdString());
     }
-    if (driver == QLatin1String("QSQLITE"))
+    if (driver == kSqlite)
         registerSqliteFunctions(db);
+    readCodePage(db);
+}
+
+void TdtmDBGeral::readCodePage(const QSqlDatabase &db)
+{
+    m_codePage = TCodePage();
+    if (db.driverName() != kFirebird)
+        return;
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE"))
+        && query.next())
+        m_codePage = TCodePage(query.value(0).toString());
+}
+
+const TCodePage &TdtmDBGeral::CodePage()
+{
+    if (!Connected())
+        open();
+    return m_codePage;
+}
+
+void TdtmDBGeral::CheckStorable(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::QString && !value.isNull())
+        CodePage().CheckStorable(value.toString());
 }
 
 TdtmDBGeral &dtmDBGeral()

@@ -1,6 +1,11 @@
 #pragma once
-// The shell's lookup database: one read-only connection opened from the session's database
-// values, shared by the lookup queries and the session lookups.
+// The shell's lookup database: one connection opened from the session's database values,
+// shared by the lookup queries and the session lookups, which only read. SQLite is opened
+// read-only. Firebird runs embedded (empty host: the engine in this process opens the file)
+// or through a server, as SYSDBA unless the session names a user; Qt's driver has no
+// read-only mode there.
+
+#include "TCodePage.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -29,10 +34,19 @@ public:
     TDialect Dialect();
     static TDialect DialectOfDriver(const QString &driverName);
 
+    // The code page the connected database stores texts in (opens the connection when
+    // needed); a Unicode one for SQLite.
+    const TCodePage &CodePage();
+    // A text value bound to a statement must fit the code page: throws std::runtime_error
+    // with a Portuguese text otherwise. Other values pass.
+    void CheckStorable(const QVariant &value);
+
 private:
     void open();
+    void readCodePage(const QSqlDatabase &db);
 
     QString m_connectionName;
+    TCodePage m_codePage;
 };
 
 TdtmDBGeral &dtmDBGeral();

@@ -24,8 +24,10 @@ QSqlQuery runLookup(const QString &sql, const QVariantList &values)
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw std::runtime_error(query.lastError().text().toStdString());
-    for (const QVariant &value : values)
+    for (const QVariant &value : values) {
+        dtmDBGeral().CheckStorable(value);
         query.addBindValue(value);
+    }
     if (!query.exec())
         throw std::runtime_error(query.lastError().text().toStdString());
     return query;

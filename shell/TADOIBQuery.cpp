@@ -155,8 +155,9 @@ TADOIBQuery::Result TADOIBQuery::run(const QString &text)
     if (!query.prepare(text))
         fail(query);
     for (const QString &name : placeholderNames(text)) {
-        const TParam *param = ParamByName(name);
-        query.bindValue(QLatin1Char(':') + name, param->BoundValue());
+        const QVariant value = ParamByName(name)->BoundValue();
+        dtmDBGeral().CheckStorable(value);
+        query.bindValue(QLatin1Char(':') + name, value);
     }
     if (!query.exec())
         fail(query);

@@ -33,7 +33,8 @@ public:
     // Closes, runs the connected dialect's text and opens on the first row (AfterOpen runs).
     // Declared fields are filled from the columns of the same name (other columns are
     // ignored); without declared fields, a string field is created per column. A database
-    // error throws std::runtime_error with the driver's text.
+    // error throws std::runtime_error with the driver's text; so does a text parameter with a
+    // character the database's code page cannot hold (TdtmDBGeral::CheckStorable).
     void Open();
 
 private:

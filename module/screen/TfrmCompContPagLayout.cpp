@@ -173,7 +173,8 @@ void TfrmCompContPag::setUpListGrid()
                               "NRSEQVENPAG", "NRPARCELAPAG", "VRATUAPAG", "VRFINALBPAG"})
         dbgPadrao->AddColumn(QString::fromLatin1(field));
     dbgPadrao->AddColumn(QStringLiteral("QTITENSCOMPPAG"), QStringLiteral("Qte. Itens"));
-    dbgPadrao->AddColumn(QStringLiteral("IDSTATPAG"));
+    // The status shows its text ("Em aberto"), not its one-letter code.
+    dbgPadrao->AddColumn(QStringLiteral("IDSTATPAG"), QString(), charsWidth(dbgPadrao, 10));
 }
 
 void TfrmCompContPag::setUpItemGrid(platform::TDBGrid *grid, platform::TDataSource *source,

@@ -417,4 +417,16 @@ bool fillDemo(QSqlDatabase &db, int scale, QString *error)
     }
 }
 
+bool fillDemoReference(QSqlDatabase &db, QString *error)
+{
+    try {
+        DemoBuilder builder(db);
+        schema::demo::fillReference(builder, QDate::currentDate(), demoPassword());
+        return true;
+    } catch (const std::exception &e) {
+        *error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
 } // namespace server

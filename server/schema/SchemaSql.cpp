@@ -5,7 +5,8 @@ namespace server::schema {
 namespace {
 
 // Money columns (VR...) hold whole cents.
-const char *const kStatements[] = {
+// Shell and reference tables: plain SQL that SQLite and Firebird both run.
+const char *const kReferenceStatements[] = {
     // Shell tables.
     "CREATE TABLE EMPRESA (CDEMPRESA VARCHAR(2) NOT NULL PRIMARY KEY,"
     " NMEMPRESA VARCHAR(40) NOT NULL)",
@@ -50,7 +51,10 @@ const char *const kStatements[] = {
     " CDEMPRESA VARCHAR(2) NOT NULL REFERENCES EMPRESA (CDEMPRESA),"
     " CDCLIENTE VARCHAR(21) NOT NULL REFERENCES CLIENTE (CDCLIENTE), DTEMISSAO DATE,"
     " VRDUPLICATA INTEGER NOT NULL CHECK (VRDUPLICATA > 0))",
+};
 
+// Business tables (SQLite only).
+const char *const kBusinessStatements[] = {
     // Payable documents and their boletos. VRSALDOBPAG is the net value still open.
     "CREATE TABLE CONTAPAGAR (CDFILIAL VARCHAR(4) NOT NULL REFERENCES FILIAL (CDFILIAL),"
     " NRLANCTONF VARCHAR(10) NOT NULL,"
@@ -196,16 +200,43 @@ const char *const kStatements[] = {
     " NRULTIMO INTEGER NOT NULL CHECK (NRULTIMO >= 0), PRIMARY KEY (NMSEQUENCIA, CDCHAVE))",
 };
 
+// What the InterBase texts of the lookups call. PARAM brings a parameter in as a one-row
+// table, so its type is known even when it is NULL; the sizes hold a whole list string.
+const char *const kFirebirdRoutines[] = {
+    "CREATE PROCEDURE PARAM (V VARCHAR(4000)) RETURNS (PARAM VARCHAR(4000))"
+    " AS BEGIN PARAM = V; SUSPEND; END",
+    "CREATE FUNCTION NVLSTR (A VARCHAR(4000), B VARCHAR(4000)) RETURNS VARCHAR(4000)"
+    " AS BEGIN RETURN COALESCE(A, B); END",
+    "CREATE FUNCTION INSTR (A VARCHAR(4000), B VARCHAR(4000)) RETURNS INTEGER"
+    " AS BEGIN RETURN POSITION(B IN A); END",
+};
+
+template<std::size_t N>
+QStringList toList(const char *const (&statements)[N])
+{
+    QStringList list;
+    for (const char *statement : statements)
+        list += QString::fromLatin1(statement);
+    return list;
+}
+
 } // namespace
+
+const QStringList &referenceStatements()
+{
+    static const QStringList statements = toList(kReferenceStatements);
+    return statements;
+}
+
+const QStringList &firebirdRoutineStatements()
+{
+    static const QStringList statements = toList(kFirebirdRoutines);
+    return statements;
+}
 
 const QStringList &createStatements()
 {
-    static const QStringList statements = [] {
-        QStringList list;
-        for (const char *statement : kStatements)
-            list += QString::fromLatin1(statement);
-        return list;
-    }();
+    static const QStringList statements = referenceStatements() + toList(kBusinessStatements);
     return statements;
 }
 

@@ -6,6 +6,12 @@
 
 namespace server::schema {
 
+// Every table, in order.
 const QStringList &createStatements();
+// The leading part of createStatements(): the shell and reference tables that the client's
+// lookups read, written so that Firebird runs them unchanged.
+const QStringList &referenceStatements();
+// Firebird's routines the lookups' InterBase texts call: PARAM, NVLSTR and INSTR.
+const QStringList &firebirdRoutineStatements();
 
 } // namespace server::schema

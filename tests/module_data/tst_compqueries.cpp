@@ -1,7 +1,8 @@
-// The lookup queries of the screen and of the list filter, run on a real SQLite database that
-// compserver creates, through the shell's read-only lookup connection.
+// The lookup queries of the screen and of the list filter, run through the shell's read-only
+// lookup connection on each engine: SQLite (the Oracle texts) and Firebird 3 embedded (the
+// InterBase texts), on databases that compserver creates. Every test runs once per engine.
 
-#include "ServerProcess.h"
+#include "LookupDatabase.h"
 #include "data/CompQueries.h"
 #include "platform/TField.h"
 #include "shell/DBGeral.h"
@@ -9,12 +10,12 @@
 #include "shell/TADOIBQuery.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <stdexcept>
 
 using namespace fcm52000;
 using shell::TADOIBQuery;
@@ -43,32 +44,112 @@ const QStringList kScreenQueries = {"qryEmpresa", "qryFornecedor", "qryContCorr"
                                     "qryTipoBaixaPag", "qryTipoBaixaRec", "qryTpAjusPag",
                                     "qryTpAjusRec"};
 
-// Reference rows around the queries' conditions: eligible and ineligible types, accounts of
-// two companies, a supplier without a registration number.
-const char *const kFixture[] = {
-    "INSERT INTO EMPRESA VALUES ('02', 'Empresa Dois'), ('01', 'Empresa Um'),"
-    " ('03', 'Empresa Três')",
-    "INSERT INTO OPERADOR (CDOPERADOR, NMOPERADOR) VALUES ('BRUNO', 'Bruno'), ('ANA', 'Ana')",
-    "INSERT INTO FORNECEDOR (CDFORNECED, IDTPIJURFORN, NRINSJURFORN, NMFANTFORN, NMRAZSOCFORN)"
-    " VALUES ('F1', 'J', '12345678000195', 'Beta', 'Beta Comércio Ltda'),"
-    " ('F2', 'F', '12345678901', 'Alfa', 'Alfa Silva'),"
-    " ('F3', 'J', '', 'Gama', 'Gama Serviços SA')",
-    "INSERT INTO BANCO VALUES ('001', 'Banco Um', '999999-9;0; ', '9999-a;0; '),"
-    " ('002', 'Banco Dois', '99999-9', '9999')",
-    "INSERT INTO CONTCORR VALUES ('002', '01', '002', '5678', '7654321', 'Aplicação', '1.1.02'),"
-    " ('001', '01', '001', '1234X', '1234567', 'Movimento', '1.1.01'),"
-    " ('003', '02', '001', '1111', '1111111', 'Outra empresa', '1.1.03')",
-    "INSERT INTO TIPOBAIXAPAG VALUES ('03', 'Compensação parcial', 'P'),"
-    " ('01', 'Compensação entre contas', 'P'), ('02', 'Dinheiro', 'N')",
-    "INSERT INTO TIPOBAIXAREC VALUES ('04', 'Compensação especial', 'P'),"
-    " ('01', 'Compensação', 'P'), ('02', 'Cheque', 'X')",
-    "INSERT INTO TIPOAJPAGAR VALUES ('0004', 'Abatimento', 'D', 'N'),"
-    " ('0001', 'Desconto', 'D', 'N'), ('0002', 'Juros', 'J', 'N'),"
-    " ('0003', 'Desconto especial', 'D', 'S')",
-    "INSERT INTO TIPOAJRECEBER VALUES ('0004', 'Abatimento', 'D', 'N'),"
-    " ('0001', 'Desconto', 'D', 'N'), ('0002', 'Multa', 'M', 'N'),"
-    " ('0003', 'Desconto especial', 'D', 'S')",
+struct FixtureTable
+{
+    const char *table;
+    QStringList columns;
+    QList<QVariantList> rows;
 };
+
+// Reference rows around the queries' conditions, out of order: eligible and ineligible types,
+// accounts of two companies, a supplier without a registration number, texts beyond ASCII
+// that Windows-1252 holds.
+const QList<FixtureTable> &fixture()
+{
+    static const QList<FixtureTable> tables = {
+        {"EMPRESA",
+         {"CDEMPRESA", "NMEMPRESA"},
+         {{"02", "Empresa Dois"}, {"01", "Empresa Um"}, {"03", "Empresa Três – Câmbio €"}}},
+        {"FILIAL",
+         {"CDFILIAL", "NMFILIAL", "CDEMPRESA", "DTPROCESSO"},
+         {{"0001", "Centro", "01", QDate(2026, 12, 18)}}},
+        {"OPERADOR", {"CDOPERADOR", "NMOPERADOR"}, {{"BRUNO", "Bruno"}, {"ANA", "Ana"}}},
+        {"OPEREMPRESA", {"CDOPERADOR", "CDEMPRESA"}, {{"ANA", "01"}}},
+        {"FORNECEDOR",
+         {"CDFORNECED", "IDTPIJURFORN", "NRINSJURFORN", "NMFANTFORN", "NMRAZSOCFORN"},
+         {{"F1", "J", "12345678000195", "Beta", "Beta Comércio Ltda"},
+          {"F2", "F", "12345678901", "Alfa", "Alfa Silva"},
+          {"F3", "J", "", "Gama", "Gama Serviços SA"}}},
+        {"BANCO",
+         {"CDBANCO", "NMBANCO", "CDPICTCONT", "CDPICTAGEN"},
+         {{"001", "Banco Um", "999999-9;0; ", "9999-a;0; "},
+          {"002", "Banco Dois", "99999-9", "9999"}}},
+        {"CONTCORR",
+         {"CDREDUCONT", "CDEMPRESA", "CDBANCO", "CDAGENCIA", "CDCONTCORR", "DSCONTCORR",
+          "CDCONTCTBL"},
+         {{"002", "01", "002", "5678", "7654321", "Aplicação", "1.1.02"},
+          {"001", "01", "001", "1234X", "1234567", "Movimento", "1.1.01"},
+          {"003", "02", "001", "1111", "1111111", "Outra empresa", "1.1.03"}}},
+        {"TIPOBAIXAPAG",
+         {"CDTPBAIXAPAG", "NMTPBAIXAPAG", "IDBAIXAUTILP"},
+         {{"03", "Compensação parcial", "P"},
+          {"01", "Compensação entre contas", "P"},
+          {"02", "Dinheiro", "N"}}},
+        {"TIPOBAIXAREC",
+         {"CDTPBAIXAREC", "NMTPBAIXAREC", "IDBAIXAUTILR"},
+         {{"04", "Compensação especial", "P"},
+          {"01", "Compensação", "P"},
+          {"02", "Cheque", "X"}}},
+        {"TIPOAJPAGAR",
+         {"CDAJUCTPAG", "DSAJUCTPAG", "IDAJUCTPAG", "IDTPAJPAGAR"},
+         {{"0004", "Abatimento", "D", "N"},
+          {"0001", "Desconto", "D", "N"},
+          {"0002", "Juros", "J", "N"},
+          {"0003", "Desconto especial", "D", "S"}}},
+        {"TIPOAJRECEBER",
+         {"CDAJUCTREC", "DSAJUCTREC", "IDAJUCTREC", "IDTPAJRECEBER"},
+         {{"0004", "Abatimento", "D", "N"},
+          {"0001", "Desconto", "D", "N"},
+          {"0002", "Multa", "M", "N"},
+          {"0003", "Desconto especial", "D", "S"}}},
+    };
+    return tables;
+}
+
+// One engine's database with the fixture rows, or why the engine's rows cannot run.
+struct Engine
+{
+    std::unique_ptr<testutil::LookupDatabase> database;
+    QString skip;
+    QString error;
+};
+
+QString fillFixture(testutil::LookupDatabase &database)
+{
+    const QString connection = QStringLiteral("fixture");
+    QString error;
+    {
+        QSqlDatabase db = database.open(connection, &error);
+        if (!db.isValid())
+            return error;
+        db.transaction();
+        for (const FixtureTable &t : fixture()) {
+            if (!testutil::insertRows(db, QString::fromUtf8(t.table), t.columns, t.rows, &error))
+                break;
+        }
+        if (error.isEmpty() && !db.commit())
+            error = db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
+}
+
+Engine prepareEngine(const QString &driver)
+{
+    Engine engine{std::make_unique<testutil::LookupDatabase>(driver), {}, {}};
+    switch (engine.database->create()) {
+    case testutil::LookupDatabase::Status::Created:
+        engine.error = fillFixture(*engine.database);
+        break;
+    case testutil::LookupDatabase::Status::Unavailable:
+        engine.skip = engine.database->message();
+        break;
+    default:
+        engine.error = engine.database->message();
+    }
+    return engine;
+}
 
 QStringList column(TADOIBQuery *query, const QString &field)
 {
@@ -109,35 +190,37 @@ private:
         return query;
     }
 
-    QTemporaryDir m_dir;
+    // Makes the shell's lookup connection read this engine's database.
+    void useEngine(const testutil::LookupDatabase &database)
+    {
+        const shell::Session &current = shell::CurrentSession();
+        if (current.databaseDriver == database.driver()
+            && current.databaseName == database.path())
+            return;
+        shell::dtmDBGeral().Close();
+        shell::Session session;
+        session.databaseDriver = database.driver();
+        session.databaseName = database.path();
+        shell::SetSession(session);
+    }
+
+    std::map<QString, Engine> m_engines;
     std::unique_ptr<QObject> m_owner;
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<QString>("driver");
+        for (const testutil::LookupEngine &engine : testutil::lookupEngines())
+            QTest::newRow(qPrintable(engine.name)) << engine.driver;
+    }
+
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        const QString path = m_dir.filePath(QStringLiteral("lookups.db"));
-        QString output;
-        QCOMPARE(testutil::runCompserver({"init-db", "--db", path}, &output), 0);
-
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QStringLiteral("fixture"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QSqlQuery insert(db);
-            for (const char *statement : kFixture)
-                QVERIFY2(insert.exec(QString::fromUtf8(statement)),
-                         qPrintable(insert.lastError().text()));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-
-        shell::Session session;
-        session.databaseDriver = QStringLiteral("QSQLITE");
-        session.databaseName = path;
-        shell::SetSession(session);
-        shell::dtmDBGeral().Close();
+        if (!m_engines.empty())
+            return;
+        for (const testutil::LookupEngine &engine : testutil::lookupEngines())
+            m_engines.emplace(engine.driver, prepareEngine(engine.driver));
     }
 
     void cleanupTestCase()
@@ -147,6 +230,13 @@ private slots:
 
     void init()
     {
+        QFETCH_GLOBAL(QString, driver);
+        const Engine &engine = m_engines.at(driver);
+        if (!engine.skip.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("Firebird ausente nesta máquina (./scripts/deps.sh "
+                                            "o instala): ") + engine.skip));
+        QVERIFY2(engine.error.isEmpty(), qPrintable(engine.error));
+        useEngine(*engine.database);
         m_owner = std::make_unique<QObject>();
     }
 
@@ -253,6 +343,52 @@ private slots:
         QCOMPARE(query->FieldByName("CDAGENCIA")->EditMask(), QStringLiteral("9999-a;0; "));
         QCOMPARE(query->FieldByName("CDCONTCORR")->DisplayWidth(), 15);
         QVERIFY(!query->FieldByName("CDCONTCTBL")->Visible());
+    }
+
+    // Firebird keeps Windows-1252: what that code page holds comes back as it was written; a
+    // typed code with a character it lacks is refused with a clear message, never sent as "?".
+    void codePageAtTheDatabaseBoundary_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("refused"); // what Firebird refuses
+        QTest::newRow("euro sign and dash are held") << "€–" << "";
+        QTest::newRow("Polish l is not") << "ół" << "ł";
+        QTest::newRow("emoji is not") << "😀" << "😀";
+    }
+
+    void codePageAtTheDatabaseBoundary()
+    {
+        QFETCH_GLOBAL(QString, driver);
+        QFETCH(QString, code);
+        QFETCH(QString, refused);
+        TADOIBQuery *company = open(QStringLiteral("qryEmpresa"), {{"CDEMPRESA", "03"}});
+        QCOMPARE(company->FieldByName("NMEMPRESA")->AsString(),
+                 QStringLiteral("Empresa Três – Câmbio €"));
+
+        const bool refuses = driver == QLatin1String("QIBASE") && !refused.isEmpty();
+        try {
+            TADOIBQuery *typed = open(QStringLiteral("qryEmpresa"), {{"CDEMPRESA", code}});
+            QVERIFY2(!refuses, "accepted a character the code page lacks");
+            QVERIFY(typed->IsEmpty());
+        } catch (const std::runtime_error &e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(refuses, qPrintable(text));
+            QVERIFY2(text.contains(QLatin1String("WIN1252"))
+                         && text.contains(QLatin1Char('"') + refused + QLatin1Char('"')),
+                     qPrintable(text));
+        }
+    }
+
+    // What the screen asks of the session besides the queries: a branch's processing date
+    // (a DATE column) and the operator's access to a company.
+    void sessionLookups()
+    {
+        QCOMPARE(shell::DataProc(QStringLiteral("0001")),
+                 double(QDate(1899, 12, 30).daysTo(QDate(2026, 12, 18))));
+        QCOMPARE(shell::DataProc(QStringLiteral("9999")), 0.0);
+        QVERIFY(shell::AcessoOperEmpresa(QStringLiteral("ANA"), QStringLiteral("01")));
+        QVERIFY(!shell::AcessoOperEmpresa(QStringLiteral("ANA"), QStringLiteral("02")));
+        QVERIFY(!shell::AcessoOperEmpresa(QStringLiteral("BRUNO"), QStringLiteral("01")));
     }
 
     void supplierRegistrationThroughTheMask_data()

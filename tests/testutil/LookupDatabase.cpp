@@ -1,0 +1,82 @@
+#include "LookupDatabase.h"
+
+#include "Commands.h"
+#include "Database.h"
+#include "FirebirdDatabase.h"
+#include "ServerProcess.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace testutil {
+
+QList<LookupEngine> lookupEngines()
+{
+    usePrivateFirebirdLock();
+    return {{QStringLiteral("SQLite"), QStringLiteral("QSQLITE")},
+            {QStringLiteral("Firebird"), server::firebird::kDriver}};
+}
+
+void usePrivateFirebirdLock()
+{
+    static QTemporaryDir lockDir;
+    if (lockDir.isValid() && !qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(lockDir.path()));
+}
+
+LookupDatabase::LookupDatabase(const QString &driver) : m_driver(driver) {}
+
+QString LookupDatabase::path() const
+{
+    const bool firebird = m_driver == server::firebird::kDriver;
+    return m_dir.filePath(firebird ? QStringLiteral("lookups.fdb") : QStringLiteral("lookups.db"));
+}
+
+LookupDatabase::Status LookupDatabase::create(bool demo)
+{
+    usePrivateFirebirdLock();
+    if (!m_dir.isValid()) {
+        m_message = QStringLiteral("no temporary folder: ") + m_dir.errorString();
+        return m_status = Status::Failed;
+    }
+    QStringList arguments = {QStringLiteral("init-db"), QStringLiteral("--driver"), m_driver,
+                             QStringLiteral("--db"), path()};
+    if (demo)
+        arguments += QStringLiteral("--demo");
+    const int code = runCompserver(arguments, &m_message);
+    if (code == server::exitcodes::kOk)
+        return m_status = Status::Created;
+    m_message = QStringLiteral("init-db --driver %1 (%2): %3").arg(m_driver).arg(code)
+                    .arg(m_message.trimmed());
+    return m_status = code == server::exitcodes::kNoFirebird ? Status::Unavailable
+                                                              : Status::Failed;
+}
+
+QSqlDatabase LookupDatabase::open(const QString &connectionName, QString *error) const
+{
+    if (m_driver == server::firebird::kDriver)
+        return server::firebird::openDatabase(connectionName, path(), error);
+    return server::openDatabase(connectionName, path(), server::OpenMode::MustExist, error);
+}
+
+bool insertRows(QSqlDatabase db, const QString &table, const QStringList &columns,
+                const QList<QVariantList> &rows, QString *error)
+{
+    QStringList marks;
+    marks.fill(QStringLiteral("?"), columns.size());
+    QSqlQuery query(db);
+    bool ok = query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, columns.join(QStringLiteral(", ")),
+                                     marks.join(QStringLiteral(", "))));
+    for (qsizetype row = 0; ok && row < rows.size(); ++row) {
+        for (qsizetype i = 0; i < rows[row].size(); ++i)
+            query.bindValue(int(i), rows[row][i]);
+        ok = query.exec();
+    }
+    if (!ok)
+        *error = QStringLiteral("%1: %2").arg(table, query.lastError().text());
+    return ok;
+}
+
+} // namespace testutil

@@ -1,0 +1,33 @@
+#pragma once
+// The lookup queries of the compensation screen and of its list filter. Each function creates
+// a closed query named after it, owned by `owner`, holding its statement in the three
+// dialects, with its result fields (size, label, visibility, display width, edit mask) and
+// display rule. With an empty code parameter a query gives the whole pick list; with a code it
+// validates that code.
+
+#include <QObject>
+
+namespace shell { class TADOIBQuery; }
+
+namespace fcm52000::data {
+
+// Companies. Parameter CDEMPRESA.
+shell::TADOIBQuery *CreateQryEmpresa(QObject *owner);
+// Suppliers by registration number, ordered by company name. Parameter NRINSJURFORN.
+shell::TADOIBQuery *CreateQryFornecedor(QObject *owner);
+// Bank accounts of a company with their bank's mask patterns. Parameters P_CDREDUCONT
+// (optional) and P_CDEMPRESA (an empty company matches nothing).
+shell::TADOIBQuery *CreateQryContCorr(QObject *owner);
+// Settlement types set up for compensation. Parameters CDTPBAIXAPAG, CDTPBAIXAREC.
+shell::TADOIBQuery *CreateQryTipoBaixaPag(QObject *owner);
+shell::TADOIBQuery *CreateQryTipoBaixaRec(QObject *owner);
+// Discount adjustment types. Parameters CDAJUCTPAG, CDAJUCTREC.
+shell::TADOIBQuery *CreateQryTpAjusPag(QObject *owner);
+shell::TADOIBQuery *CreateQryTpAjusRec(QObject *owner);
+
+// The compensation list filter's pickers (named qryOperador and qryFornecedor): every
+// operator by code, every supplier by registration number; no parameters.
+shell::TADOIBQuery *CreateQryOperadorFiltro(QObject *owner);
+shell::TADOIBQuery *CreateQryFornecedorFiltro(QObject *owner);
+
+} // namespace fcm52000::data

@@ -10,7 +10,6 @@ namespace exitcodes {
 constexpr int kOk = 0;
 constexpr int kFailed = 1;      // refused call, database problem
 constexpr int kCannotListen = 2;
-constexpr int kNoSchemaCode = 3; // built without the schema sources
 constexpr int kNoFirebird = 4;   // Firebird's client library or Qt driver is missing
 constexpr int kUsage = 64;
 } // namespace exitcodes

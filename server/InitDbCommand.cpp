@@ -17,34 +17,11 @@ namespace {
 const QString kConnection = QStringLiteral("compserver-init");
 
 // The schema and demo sources are compiled in once they exist (server/CMakeLists.txt).
-QString missingFromBuild(bool demo)
-{
-#ifndef COMPSERVER_HAVE_SCHEMA
-    return QStringLiteral("o esquema do banco de dados");
-#endif
-#ifndef COMPSERVER_HAVE_DEMO
-    if (demo)
-        return QStringLiteral("os dados de demonstração");
-#endif
-    Q_UNUSED(demo)
-    return {};
-}
-
 bool fillSchema(QSqlDatabase &db, bool demo, int scale, QString *error)
 {
-#if defined(COMPSERVER_HAVE_SCHEMA)
     if (!createSchema(db, error) || !createRpcSchema(db, error))
         return false;
-#endif
-#if defined(COMPSERVER_HAVE_DEMO)
-    if (demo && !fillDemo(db, scale, error))
-        return false;
-#endif
-    Q_UNUSED(db)
-    Q_UNUSED(demo)
-    Q_UNUSED(scale)
-    Q_UNUSED(error)
-    return true;
+    return !demo || fillDemo(db, scale, error);
 }
 
 bool createEverything(QSqlDatabase &db, bool demo, int scale, QString *error)
@@ -57,11 +34,6 @@ bool createEverything(QSqlDatabase &db, bool demo, int scale, QString *error)
 int initDatabase(const QString &path, bool demo, int scale)
 {
     QTextStream err(stderr);
-    const QString missing = missingFromBuild(demo);
-    if (!missing.isEmpty()) {
-        err << QStringLiteral("Esta compilação do compserver não tem %1.\n").arg(missing);
-        return exitcodes::kNoSchemaCode;
-    }
     const bool existed = QFileInfo::exists(path);
     QString error;
     int code = exitcodes::kOk;
@@ -92,31 +64,17 @@ int initDatabase(const QString &path, bool demo, int scale)
 bool fillFirebird(QSqlDatabase &db, bool demo, QString *error)
 {
     // Tables and routines must be committed before rows can go into them.
-#if defined(COMPSERVER_HAVE_SCHEMA)
     if (!createFirebirdSchema(db, error))
         return false;
-#endif
-#if defined(COMPSERVER_HAVE_DEMO)
-    if (demo) {
-        Transaction transaction(db, true);
-        return transaction.begin(error) && fillDemoReference(db, error)
-            && transaction.commit(error);
-    }
-#endif
-    Q_UNUSED(db)
-    Q_UNUSED(demo)
-    Q_UNUSED(error)
-    return true;
+    if (!demo)
+        return true;
+    Transaction transaction(db, true);
+    return transaction.begin(error) && fillDemoReference(db, error) && transaction.commit(error);
 }
 
 int initFirebird(const QString &path, bool demo)
 {
     QTextStream err(stderr);
-    const QString missing = missingFromBuild(demo);
-    if (!missing.isEmpty()) {
-        err << QStringLiteral("Esta compilação do compserver não tem %1.\n").arg(missing);
-        return exitcodes::kNoSchemaCode;
-    }
     QString error;
     if (!firebird::available(&error)) {
         err << QStringLiteral("Firebird indisponível: %1\n").arg(error);

@@ -146,9 +146,7 @@ bool writePortFile(const QString &path, quint16 port, QString *error)
 MethodRegistry buildRegistry()
 {
     MethodRegistry registry;
-#ifdef COMPSERVER_HAVE_METHODS
     registerCompensationMethods(registry);
-#endif
     return registry;
 }
 

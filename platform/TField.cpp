@@ -150,7 +150,8 @@ QString TField::AsString() const
     return {};
 }
 
-double TField::AsFloat() const
+// A number or date read from any field: null and blank text are 0; text must parse.
+double TField::asNumber(bool date) const
 {
     const QVariant value = AsVariant();
     if (!value.isValid())
@@ -160,26 +161,20 @@ double TField::AsFloat() const
     const QString text = value.toString();
     if (text.trimmed().isEmpty())
         return 0;
-    const auto number = TextToFloat(text);
+    const auto number = date ? TextToDateTime(text) : TextToFloat(text);
     if (!number)
-        badText(text, false);
+        badText(text, date);
     return *number;
+}
+
+double TField::AsFloat() const
+{
+    return asNumber(false);
 }
 
 double TField::AsDateTime() const
 {
-    const QVariant value = AsVariant();
-    if (!value.isValid())
-        return 0;
-    if (m_type != TFieldType::ftString)
-        return value.toDouble();
-    const QString text = value.toString();
-    if (text.trimmed().isEmpty())
-        return 0;
-    const auto days = TextToDateTime(text);
-    if (!days)
-        badText(text, true);
-    return *days;
+    return asNumber(true);
 }
 
 void TField::SetAsVariant(const QVariant &value)

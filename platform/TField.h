@@ -84,6 +84,7 @@ public:
 private:
     QVariant toStored(const QVariant &value) const; // the value as this field keeps it
     [[noreturn]] void badText(const QString &text, bool date) const;
+    double asNumber(bool date) const;
 
     TClientDataSet *m_dataSet;
     int m_index;

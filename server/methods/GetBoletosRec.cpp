@@ -18,6 +18,7 @@ namespace server::methods {
 namespace {
 
 const QString kMethod = QStringLiteral("GetBoletosRec");
+constexpr int kDocumentWidth = 7;
 
 // Index of a choice list: 0 both, 1 the first value, 2 the second.
 void addChoice(SqlWhere &where, const Arguments &args, qsizetype index, const QString &what,
@@ -38,6 +39,15 @@ void addTextBound(SqlWhere &where, const QString &condition, const QString &valu
 {
     if (!value.trimmed().isEmpty())
         where.add(condition, {value.trimmed()});
+}
+
+// Document numbers are kept in their fixed form of 7 characters, zeros on the left, as the
+// filter's own adjustment writes them; a raw "108" must compare as "0000108".
+void addDocumentBound(SqlWhere &where, const QString &condition, const QString &value)
+{
+    const QString number = value.trimmed();
+    if (!number.isEmpty())
+        where.add(condition, {number.rightJustified(kDocumentWidth, QLatin1Char('0'))});
 }
 
 void addValueRange(SqlWhere &where, double lowest, double highest)
@@ -82,10 +92,10 @@ QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
             return rpc::checkedFail(kBadListString);
         where.addIn(QString::fromLatin1(list.column), *codes);
     }
-    addTextBound(where, QStringLiteral("D.NRDOCUMREC >= ?"),
-                 args.text(2, QStringLiteral("número inicial")));
-    addTextBound(where, QStringLiteral("D.NRDOCUMREC <= ?"),
-                 args.text(3, QStringLiteral("número final")));
+    addDocumentBound(where, QStringLiteral("D.NRDOCUMREC >= ?"),
+                     args.text(2, QStringLiteral("número inicial")));
+    addDocumentBound(where, QStringLiteral("D.NRDOCUMREC <= ?"),
+                     args.text(3, QStringLiteral("número final")));
     addTextBound(where, QStringLiteral("R.NRNOSSONUM = ?"),
                  args.text(6, QStringLiteral("nosso número")));
     addChoice(where, args, 7, QStringLiteral("protestado"), QStringLiteral("R.IDPROTESTO"),

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -59,7 +60,13 @@ double roundDec(double value, int decimals)
 
 qint64 centsFromValue(double value)
 {
-    return std::llround(roundDec(value, 2) * 100.0);
+    // Far beyond any amount, yet still ordered: a filter bound of 1e20 must match nothing,
+    // not wrap around to a negative number.
+    constexpr double kLimit = 1e18;
+    const double cents = roundDec(value, 2) * 100.0;
+    if (std::isnan(cents))
+        return 0;
+    return std::llround(std::clamp(cents, -kLimit, kLimit));
 }
 
 double valueFromCents(qint64 cents)

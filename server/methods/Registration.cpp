@@ -16,8 +16,10 @@ void registerCompensationMethods(MethodRegistry &registry)
     registry.add(QStringLiteral("GetVdAjBolPag"), reader(getVdAjBolPag));
     registry.add(QStringLiteral("GetVdAjBolRec"), reader(getVdAjBolRec));
     registry.add(QStringLiteral("SetGeraCompensacao"), MethodInfo{setGeraCompensacao, true, true});
+    // The client resends a call with the same request id after a lost answer: a deletion
+    // that went through must answer "OK" again, not "not found".
     registry.add(QStringLiteral("SetExcluiCompensacao"),
-                 MethodInfo{setExcluiCompensacao, true, false});
+                 MethodInfo{setExcluiCompensacao, true, true});
 }
 
 } // namespace server

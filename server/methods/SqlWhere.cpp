@@ -1,6 +1,15 @@
 #include "SqlWhere.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace server::methods {
+
+namespace {
+
+constexpr qsizetype kMaxPlaceholders = 500;
+
+} // namespace
 
 void SqlWhere::add(const QString &condition, const QVariantList &values)
 {
@@ -12,6 +21,12 @@ void SqlWhere::addIn(const QString &column, const QStringList &codes)
 {
     if (codes.isEmpty())
         return;
+    if (codes.size() > kMaxPlaceholders) {
+        m_conditions += column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+        m_values += QString::fromUtf8(
+            QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact));
+        return;
+    }
     QStringList marks;
     marks.fill(QStringLiteral("?"), codes.size());
     m_conditions += QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", ")));

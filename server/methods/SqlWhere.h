@@ -1,6 +1,7 @@
 #pragma once
 // The conditions of a filtered query with their bound values. Lists of codes become
-// "IN (?, ?, ...)" with one placeholder per code: codes are bound, never pasted.
+// "IN (?, ?, ...)" with one placeholder per code: codes are bound, never pasted. A list longer
+// than a build of SQLite may bind at once (32766 by default) travels as one bound JSON array.
 
 #include <QString>
 #include <QStringList>

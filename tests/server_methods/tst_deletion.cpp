@@ -157,7 +157,14 @@ void tst_Deletion::removesEverythingAtOnce()
 
     const auto client = server.connect(operatorCode);
     QVERIFY(client);
-    QCOMPARE(answerText(client->call(kMethod, deletion(company, number))), QStringLiteral("OK"));
+    const QString rid = QStringLiteral("exclui-") + company + number;
+    QCOMPARE(answerText(client->call(kMethod, deletion(company, number), rid)),
+             QStringLiteral("OK"));
+    const QString after = fixture::fingerprint(db);
+    // The client's retry after a lost answer gets the first answer.
+    QCOMPARE(answerText(client->call(kMethod, deletion(company, number), rid)),
+             QStringLiteral("OK"));
+    QCOMPARE(fixture::fingerprint(db), after);
 
     for (const char *table :
          {"COMPPAG", "ITEMCOMPPAG", "BAIXAPAG", "BAIXAREC", "AJUSTEPAG", "AJUSTEREC"}) {

@@ -169,6 +169,18 @@ void tst_ListMethods::refusesArgumentsOfTheWrongShape_data()
         << "GetBoletosRec" << QCborArray{"01", none, none, none, none, none, none, 3,
                                          0,    0,    none, none, none, 0,    0,    0};
     QTest::newRow("not a packet") << "GetVdAjBolRec" << QCborArray{"linhas", "0001"};
+    QTest::newRow("status as text")
+        << "GetBoletosRec" << QCborArray{"01", none, none, none, none, none, none, 0,
+                                         0,    0,    none, none, none, 0,    0,    "Ambos"};
+    QTest::newRow("value as text")
+        << "GetDebitos" << QCborArray{"01", 0, 0, "1,00", 0, none, none};
+    QTest::newRow("generation with texts for packets")
+        << "SetGeraCompensacao" << QCborArray{"01", "0001", "a", "b", "c", "d", "DocComp"};
+    QTest::newRow("generation without its text")
+        << "SetGeraCompensacao" << QCborArray{"01", "0001"};
+    QTest::newRow("deletion without packet") << "SetExcluiCompensacao" << QCborArray{};
+    QTest::newRow("deletion of a broken packet")
+        << "SetExcluiCompensacao" << QCborArray{QCborValue(QByteArray("\xa1\x01"))};
 }
 
 void tst_ListMethods::refusesArgumentsOfTheWrongShape()
@@ -364,6 +376,21 @@ void tst_ListMethods::offersReceivableBoletosByEveryCriterion_data()
     QTest::newRow("pending") << args(none, from, to, none, none, none, 0, 0, 0, none, none, none,
                                      0, 0, 2)
                              << QStringList{"0000112", "0000113"};
+    // A picker's "select all" over a large client table: more codes than SQLite binds at once.
+    QStringList manyClients;
+    for (int i = 0; i < 40000; ++i)
+        manyClients += QStringLiteral("X%1").arg(i);
+    manyClients.insert(20000, QStringLiteral("C002"));
+    QTest::newRow("client in a very long list")
+        << args(manyClients.join(QLatin1Char(';')), from, to, none, none, none, 0, 0, 0, none,
+                none, none, 0, 0, 0)
+        << QStringList{"0000108"};
+    QTest::newRow("document numbers not padded")
+        << args(none, "108", " 110", none, none, none, 0, 0, 0, none, none, none, 0, 0, 0)
+        << QStringList{"0000108", "0000110"};
+    QTest::newRow("values beyond any amount")
+        << args(none, from, to, none, none, none, 0, 0, 0, none, none, none, 1e20, 1e300, 0)
+        << QStringList();
     QTest::newRow("all criteria together")
         << args("C006", "0000112", "0000112", "0002", "0002", "00001120001", 1, day(-10), day(-10),
                 "04", "DPF00001", "002", 1000, 2000, 2)

@@ -61,6 +61,8 @@ void tst_MethodHelpers::keepsCentsExact_data()
     QTest::newRow("thousands") << 1234.56 << qint64(123456) << QStringLiteral("1.234,56");
     QTest::newRow("millions") << 98765432.1 << qint64(9876543210)
                               << QStringLiteral("98.765.432,10");
+    QTest::newRow("beyond any amount saturates")
+        << 1e20 << qint64(1000000000000000000) << QStringLiteral("10.000.000.000.000.000,00");
 }
 
 void tst_MethodHelpers::keepsCentsExact()

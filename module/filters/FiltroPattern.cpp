@@ -76,6 +76,9 @@ void TFiltroPattern::sbtConfirmaClick(QObject *)
 void TFiltroPattern::RunMode(const QString &mode)
 {
     if (mode == kBotaoFiltro) {
+        // The entry's busy pointer is for creating and running; the operator works the
+        // dialog with the normal one.
+        const CursorScope normal(Qt::ArrowCursor);
         shell::Ui().ShowModal(this);
     } else if (mode == kEscondeFiltro) {
         FormActivate();
@@ -179,12 +182,12 @@ void TFiltroPattern::Falha(QWidget *control, const QString &key) const
     shell::MensErro(msgPadrao.Msg(key), true);
 }
 
-WaitCursor::WaitCursor()
+CursorScope::CursorScope(Qt::CursorShape shape)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(shape);
 }
 
-WaitCursor::~WaitCursor()
+CursorScope::~CursorScope()
 {
     QApplication::restoreOverrideCursor();
 }

@@ -117,14 +117,16 @@ template <class Dialog>
 void CriaFiltro(Dialog *&instance, QString &stEmpr, const QString &empresa,
                 const QString &mode);
 
-// Busy pointer while an entry function runs; restored whatever happens.
-class WaitCursor
+// A pointer shape for the lifetime of the object (the busy pointer while an entry function
+// runs, the normal one while a modal dialog is worked); the former one comes back whatever
+// happens.
+class CursorScope
 {
 public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
+    explicit CursorScope(Qt::CursorShape shape);
+    ~CursorScope();
+    CursorScope(const CursorScope &) = delete;
+    CursorScope &operator=(const CursorScope &) = delete;
 };
 
 // The main form that owns the filter dialogs (nullptr: none yet).
@@ -135,7 +137,7 @@ void CriaFiltro(Dialog *&instance, QString &stEmpr, const QString &empresa,
                 const QString &mode)
 {
     stEmpr = empresa;
-    const WaitCursor wait;
+    const CursorScope wait(Qt::WaitCursor);
     if (!instance) {
         auto *dialog = new Dialog(FilterOwner());
         QObject::connect(dialog, &QObject::destroyed, [&instance, dialog] {

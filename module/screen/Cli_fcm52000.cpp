@@ -249,6 +249,10 @@ void TfrmCompContPag::HabilitaDesabilitaCampos(bool entering)
 
 void TfrmCompContPag::dtsPadraoStateChange(QObject *)
 {
+    // A reload passes through the closed state on its way to browse, which decides: disabling
+    // the form page for that moment would make it give way to the list page.
+    if (cdsCompensacao->State() == TDataSetState::dsInactive)
+        return;
     HabilitaPaginasBotoes(true);
     HabilitaDesabilitaCampos(cdsCompensacao->State() == TDataSetState::dsInsert);
 }
@@ -260,9 +264,6 @@ void TfrmCompContPag::pgcPadraoChange(QObject *sender)
         GetContaItensCompensacao();
     SetCommandEnabled(mnuProcurar,
                       listPageActive() && !cdsCompensacao->IsEmpty() && !Editing());
-    // The focus fell into the company band when the old page hid: the tabs take it instead.
-    if (m_bandPassedThrough && panEmpresa->isAncestorOf(QApplication::focusWidget()))
-        pgcPadrao->setFocus();
 }
 
 void TfrmCompContPag::sbtIncluirClick(QObject *sender)
@@ -324,12 +325,16 @@ void TfrmCompContPag::sbtFiltroClick(QObject *)
 
 void TfrmCompContPag::panEmpresaEnter(QObject *)
 {
-    // While a compensation is entered, or while the page control swaps its pages, the focus
-    // only passes through the band: the page that held it is being hidden.
-    if (Editing() || pageSwitching()) {
+    // A page being hidden drops the focus into the band, first in the tab order. No operator
+    // chose the company: the focus goes on to the page control, and that exit is no leaving.
+    if (pageSwitching()) {
         m_bandPassedThrough = true;
+        pgcPadrao->setFocus();
+        m_bandPassedThrough = false;
         return;
     }
+    if (Editing())
+        return;
     pgcPadrao->SetActivePage(tshFolhaDados);
     HabilitaPaginasBotoes(false);
 }
@@ -338,11 +343,7 @@ void TfrmCompContPag::panEmpresaExit(QObject *)
 {
     // Hiding the window (its MDI child being maximised or closed) moves the focus as well;
     // that is no operator leaving the band.
-    if (m_bandPassedThrough) {
-        m_bandPassedThrough = false;
-        return;
-    }
-    if (!isVisible() || Editing())
+    if (m_bandPassedThrough || !isVisible() || Editing())
         return;
     Vd_Empresa(true);
     GetCompensacao(false, QString());

@@ -348,6 +348,9 @@ QWidget *TfrmCompContPag::buildPanItens()
                    QStringLiteral("NRSEQVENREC"), QStringLiteral("NRPARCELAREC"),
                    QStringLiteral("NMTPBAIXAREC"), QStringLiteral("VRFINALBREC"),
                    QStringLiteral("VRITEMCOMPPAG")});
+    // Settlement type names are short: narrower, the amounts stay in sight on a wide screen.
+    dbgConta->SetColumnWidth(dbgConta->ColumnOfField(QStringLiteral("NMTPBAIXAREC")),
+                             charsWidth(dbgConta, 24));
     dbgLancCCorr = named(new platform::TDBGrid, "dbgLancCCorr");
     setUpItemGrid(dbgLancCCorr, dtsDebitos,
                   {QStringLiteral("DTMOVIDEBI"), QStringLiteral("DSTPDEBIBANC"),

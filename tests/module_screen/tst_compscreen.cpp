@@ -56,6 +56,22 @@ void choosePage(TfrmCompContPag *s, QWidget *page)
     s->pgcPadrao->setCurrentWidget(page);
 }
 
+// The operator's answer in the list filter: the compensation dates set to `day` (0 keeps the
+// stored ones), then confirmed.
+std::function<int(QDialog *)> confirmFilter(double day = 0)
+{
+    return [day](QDialog *dialog) {
+        auto *filter = static_cast<fcm52000::filters::TfrmFiltroCompPag *>(dialog);
+        filter->show();
+        if (day != 0) {
+            filter->depDtCompIni->SetDate(day);
+            filter->depDtCompFin->SetDate(day);
+        }
+        filter->sbtConfirma->click();
+        return filter->result();
+    };
+}
+
 } // namespace
 
 class tst_CompScreen : public QObject
@@ -76,6 +92,10 @@ private slots:
     void refreshKeepsTheCurrentCompensation();
     void formPageShowsGreyCheckBoxes();
     void insertLocksTheListAndCancelAsks();
+    void reloadOnTheFormPageStaysThere_data();
+    void reloadOnTheFormPageStaysThere();
+    void bandIsValidatedAfterThePageGaveWay_data();
+    void bandIsValidatedAfterThePageGaveWay();
 
 private:
     void acceptCompany(TfrmCompContPag *s);
@@ -207,14 +227,7 @@ void tst_CompScreen::emptyListLeavesOnlyInsertRefreshAndFilter()
     QVERIFY(s);
     acceptCompany(s);
     // The operator filters on a day without compensations.
-    m_fixture.ui.modalAnswers << [](QDialog *dialog) {
-        auto *filter = static_cast<fcm52000::filters::TfrmFiltroCompPag *>(dialog);
-        filter->show();
-        filter->depDtCompIni->SetDate(36526); // 01/01/2000
-        filter->depDtCompFin->SetDate(36526);
-        filter->sbtConfirma->click();
-        return filter->result();
-    };
+    m_fixture.ui.modalAnswers << confirmFilter(36526); // 01/01/2000
     QTest::keyClick(s->dbgPadrao, Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kModal), 1);
     QVERIFY(s->cdsCompensacao->Active());
@@ -325,6 +338,81 @@ void tst_CompScreen::insertLocksTheListAndCancelAsks()
     QVERIFY(!s->dbeInsJurForn->isEnabled());
     c = commandsOf(s);
     QVERIFY(c.insert && c.refresh && c.filter && !c.confirm && !c.cancel);
+}
+
+// What the operator does on the screen in a row of cases.
+using Steps = std::function<void(TfrmCompContPag *, ScreenFixture &)>;
+Q_DECLARE_METATYPE(Steps)
+
+// A reload while the form page is shown keeps it shown and loads the items again.
+void tst_CompScreen::reloadOnTheFormPageStaysThere_data()
+{
+    QTest::addColumn<Steps>("reload");
+    QTest::newRow("refresh") << Steps([](TfrmCompContPag *s, ScreenFixture &) {
+        QTest::keyClick(s->pgcPadrao, Qt::Key_F5);
+    });
+    QTest::newRow("filter confirmed") << Steps([](TfrmCompContPag *s, ScreenFixture &f) {
+        f.ui.modalAnswers << confirmFilter();
+        QTest::keyClick(s->pgcPadrao, Qt::Key_L, Qt::ControlModifier);
+        QCOMPARE(f.ui.Count(ScriptedUiService::kModal), 1);
+    });
+}
+
+void tst_CompScreen::reloadOnTheFormPageStaysThere()
+{
+    QFETCH(Steps, reload);
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    QVERIFY(locateKind(s, QStringLiteral("1")));
+    const QString current = text(s->cdsCompensacao, "NRLANCCOMPPAG");
+    choosePage(s, s->tshFormulario);
+    s->cdsBoletosPag->EmptyDataSet();
+    reload(s, m_fixture);
+    QVERIFY2(m_fixture.ui.Texts(ScriptedUiService::kError).isEmpty(),
+             qPrintable(m_fixture.ui.Texts(ScriptedUiService::kError).join('\n')));
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFormulario);
+    QVERIFY(!s->mnuProcurar->isEnabled());
+    // The items of the compensation made current by the reload are loaded again.
+    QVERIFY(!s->cdsBoletosPag->IsEmpty());
+    if (QTest::currentDataTag() == QLatin1String("refresh"))
+        QCOMPARE(text(s->cdsCompensacao, "NRLANCCOMPPAG"), current);
+}
+
+// The list page shown again by code, not by the operator: the band still validates.
+void tst_CompScreen::bandIsValidatedAfterThePageGaveWay_data()
+{
+    QTest::addColumn<Steps>("giveWay");
+    QTest::newRow("insert cancelled") << Steps([](TfrmCompContPag *s, ScreenFixture &f) {
+        s->sbtIncluir->click();
+        f.ui.questions << shell::mrYes;
+        s->sbtCancelar->click();
+    });
+    QTest::newRow("form page emptied") << Steps([](TfrmCompContPag *s, ScreenFixture &f) {
+        choosePage(s, s->tshFormulario);
+        s->dbgContaPag->setFocus();
+        f.ui.modalAnswers << confirmFilter(36526);
+        s->sbtFiltro->click();
+    });
+}
+
+void tst_CompScreen::bandIsValidatedAfterThePageGaveWay()
+{
+    QFETCH(Steps, giveWay);
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    giveWay(s, m_fixture);
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFolhaDados);
+    m_fixture.ui.calls.clear();
+    QVERIFY(showActive(s)); // back from the dialog
+    enterCompany(s, QStringLiteral("99"));
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kError),
+             QStringList{"Empresa informada não cadastrada."});
+    enterCompany(s, QStringLiteral("02"));
+    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kError), 1);
+    QCOMPARE(fcm52000::filters::Cli_fcm52002::stEmpr, QStringLiteral("02"));
+    QVERIFY(s->mnuIncluir->isEnabled());
 }
 
 QTEST_MAIN(tst_CompScreen)

@@ -104,7 +104,10 @@ void tst_FiltroCompPag::cleanup()
 
 void tst_FiltroCompPag::runDialog(const Steps &steps)
 {
-    m_fixture.ui.modalAnswers << [steps](QDialog *dialog) {
+    bool busyPointer = false;
+    m_fixture.ui.modalAnswers << [steps, &busyPointer](QDialog *dialog) {
+        const QCursor *pointer = QApplication::overrideCursor();
+        busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
         auto *filterDialog = static_cast<TfrmFiltroCompPag *>(dialog);
         if (!showActive(filterDialog))
             qWarning("the filter dialog did not become active");
@@ -117,6 +120,9 @@ void tst_FiltroCompPag::runDialog(const Steps &steps)
     const int shown = m_fixture.ui.Count(ScriptedUiService::kModal);
     m_screen->sbtFiltro->click();
     QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kModal), shown + 1);
+    // The operator works the dialog with the normal pointer; the busy one comes back after.
+    QVERIFY(!busyPointer);
+    QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kModal).last(),
              QStringLiteral("Filtro de Compensação de Contas a Pagar"));
 }

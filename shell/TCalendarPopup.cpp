@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -21,10 +23,13 @@ TCalendarPopup::TCalendarPopup(QLineEdit *edit)
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
+    layout->addLayout(weekdayHeader());
     layout->addWidget(m_calendar);
     m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_calendar->setFirstDayOfWeek(Qt::Sunday);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // The locale's names are lower-case and abbreviated; the screens name the days as below.
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
     m_calendar->setGridVisible(true);
     connect(m_calendar, &QCalendarWidget::clicked, this, &TCalendarPopup::pick);
     connect(m_calendar, &QCalendarWidget::activated, this, &TCalendarPopup::pick);
@@ -33,6 +38,30 @@ TCalendarPopup::TCalendarPopup(QLineEdit *edit)
     button->setToolTip(QStringLiteral("Calendário (F4)"));
     connect(button, &QAction::triggered, this, &TCalendarPopup::DropDown);
     edit->installEventFilter(this);
+}
+
+const QStringList &TCalendarPopup::WeekdayNames()
+{
+    static const QStringList names{
+        QStringLiteral("Domingo"), QStringLiteral("Segunda"), QStringLiteral("Terça"),
+        QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"),
+        QStringLiteral("Sábado")};
+    return names;
+}
+
+QLayout *TCalendarPopup::weekdayHeader()
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(0);
+    for (const QString &name : WeekdayNames()) {
+        auto *label = new QLabel(name, this);
+        label->setAlignment(Qt::AlignCenter);
+        QFont font = label->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        label->setFont(font);
+        row->addWidget(label, 1);
+    }
+    return row;
 }
 
 void TCalendarPopup::DropDown()

@@ -5,9 +5,11 @@
 
 #include <QDate>
 #include <QFrame>
+#include <QStringList>
 #include <functional>
 
 class QCalendarWidget;
+class QLayout;
 class QLineEdit;
 
 namespace shell {
@@ -19,6 +21,7 @@ public:
     explicit TCalendarPopup(QLineEdit *edit);
 
     void DropDown();
+    static const QStringList &WeekdayNames(); // "Domingo" … "Sábado", Sunday first
     QCalendarWidget *Calendar() const { return m_calendar; }
 
     std::function<void(const QDate &date)> OnPick;
@@ -29,6 +32,7 @@ protected:
 
 private:
     void pick(const QDate &date);
+    QLayout *weekdayHeader();
 
     QLineEdit *m_edit;
     QCalendarWidget *m_calendar;

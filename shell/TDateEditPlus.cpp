@@ -60,11 +60,19 @@ void TDateEditPlus::showValidity()
 {
     const std::optional<QDate> date = ParseDateText(text());
     const bool bad = date && !date->isValid() && hasAcceptableInput();
+    const bool good = date && date->isValid();
     // Only the text colour changes, so a background the screen chose stays.
     QPalette colours = palette();
     const QColor normal = QApplication::palette(this).color(QPalette::Text);
-    colours.setColor(QPalette::Text, bad ? QColor(0xc0, 0x39, 0x2b) : normal);
+    colours.setColor(QPalette::Text, bad ? QColor(0xc0, 0x39, 0x2b)
+                                         : good ? m_validDateColor : normal);
     setPalette(colours);
+}
+
+void TDateEditPlus::SetValidDateColor(const QColor &color)
+{
+    m_validDateColor = color;
+    showValidity();
 }
 
 void TDateEditPlus::picked(const QDate &date)

@@ -5,6 +5,7 @@
 
 #include "platform/TFocusContainer.h"
 
+#include <QColor>
 #include <QLineEdit>
 
 namespace shell {
@@ -29,6 +30,9 @@ public:
     void SetSaveTime(bool saveTime) { m_saveTime = saveTime; }
 
     void DropDown();                 // opens the calendar on the typed date (or today)
+    // Colour of a complete, valid date (blue unless told otherwise); a bad one shows red.
+    QColor ValidDateColor() const { return m_validDateColor; }
+    void SetValidDateColor(const QColor &color);
 
     platform::TNotifyEvent OnChange;
 
@@ -38,6 +42,7 @@ private:
 
     TCalendarPopup *m_popup = nullptr;
     bool m_saveTime = false;
+    QColor m_validDateColor = Qt::blue;
 };
 
 } // namespace shell

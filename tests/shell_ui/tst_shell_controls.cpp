@@ -15,6 +15,7 @@
 #include "platform/TDataSource.h"
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -28,6 +29,7 @@ private slots:
     void cleanup();
     void emptyDateReadsZero();
     void dateRoundTrips();
+    void validDateIsShownInItsColour();
     void checkValidDate_data();
     void checkValidDate();
     void calendarPickSetsTheDateAndTellsTheChange();
@@ -74,6 +76,18 @@ void TestShellControls::dateRoundTrips()
     QVERIFY(edit.IsEmpty());
 }
 
+void TestShellControls::validDateIsShownInItsColour()
+{
+    shell::TDateEditPlus edit;
+    const QColor normal = edit.palette().color(QPalette::Text);
+    edit.SetDate(shell::DateToValue(QDate(2026, 12, 18)));
+    QCOMPARE(edit.palette().color(QPalette::Text), QColor(Qt::blue));
+    edit.setText(QStringLiteral("31/02/2026"));
+    QVERIFY(edit.palette().color(QPalette::Text) != QColor(Qt::blue));
+    edit.SetDate(0);
+    QCOMPARE(edit.palette().color(QPalette::Text), normal);
+}
+
 void TestShellControls::checkValidDate_data()
 {
     QTest::addColumn<QString>("typed");
@@ -118,6 +132,11 @@ void TestShellControls::calendarPickSetsTheDateAndTellsTheChange()
     QTRY_VERIFY(popup->isVisible());
     QCOMPARE(popup->Calendar()->selectedDate(), QDate::currentDate());
     QCOMPARE(popup->Calendar()->locale().language(), QLocale::Portuguese);
+    QStringList header;
+    for (const QLabel *label : popup->findChildren<QLabel *>())
+        header += label->text();
+    QCOMPARE(header, shell::TCalendarPopup::WeekdayNames());
+    QCOMPARE(header.first(), QStringLiteral("Domingo"));
 
     emit popup->Calendar()->clicked(QDate(2026, 3, 5));
     QVERIFY(!popup->isVisible());

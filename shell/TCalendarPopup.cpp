@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -23,13 +24,17 @@ TCalendarPopup::TCalendarPopup(QLineEdit *edit)
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
+    layout->addLayout(navigationBar());
     layout->addLayout(weekdayHeader());
     layout->addWidget(m_calendar);
     m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_calendar->setFirstDayOfWeek(Qt::Sunday);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    // The locale's names are lower-case and abbreviated; the screens name the days as below.
+    // The locale's names are lower-case and abbreviated; the screens name the days as below,
+    // under a month bar of our own (the calendar's own bar would sit above those names).
     m_calendar->setHorizontalHeaderFormat(QCalendarWidget::NoHorizontalHeader);
+    m_calendar->setNavigationBarVisible(false);
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, &TCalendarPopup::showMonth);
     m_calendar->setGridVisible(true);
     connect(m_calendar, &QCalendarWidget::clicked, this, &TCalendarPopup::pick);
     connect(m_calendar, &QCalendarWidget::activated, this, &TCalendarPopup::pick);
@@ -47,6 +52,37 @@ const QStringList &TCalendarPopup::WeekdayNames()
         QStringLiteral("Quarta"), QStringLiteral("Quinta"), QStringLiteral("Sexta"),
         QStringLiteral("Sábado")};
     return names;
+}
+
+QLayout *TCalendarPopup::navigationBar()
+{
+    auto *row = new QHBoxLayout;
+    auto *previous = new QToolButton(this);
+    previous->setArrowType(Qt::LeftArrow);
+    previous->setToolTip(QStringLiteral("Mês anterior (PgUp)"));
+    previous->setFocusPolicy(Qt::NoFocus);
+    auto *next = new QToolButton(this);
+    next->setArrowType(Qt::RightArrow);
+    next->setToolTip(QStringLiteral("Próximo mês (PgDown)"));
+    next->setFocusPolicy(Qt::NoFocus);
+    m_month = new QLabel(this);
+    m_month->setAlignment(Qt::AlignCenter);
+    QFont bold = m_month->font();
+    bold.setBold(true);
+    m_month->setFont(bold);
+    connect(previous, &QToolButton::clicked, m_calendar, &QCalendarWidget::showPreviousMonth);
+    connect(next, &QToolButton::clicked, m_calendar, &QCalendarWidget::showNextMonth);
+    row->addWidget(previous);
+    row->addWidget(m_month, 1);
+    row->addWidget(next);
+    return row;
+}
+
+void TCalendarPopup::showMonth(int year, int month)
+{
+    const QString name = m_calendar->locale().standaloneMonthName(month);
+    m_month->setText(name.left(1).toUpper() + name.mid(1) + QLatin1Char(' ')
+                     + QString::number(year));
 }
 
 QLayout *TCalendarPopup::weekdayHeader()
@@ -71,6 +107,7 @@ void TCalendarPopup::DropDown()
     const std::optional<QDate> typed = ParseDateText(m_edit->text());
     const bool known = typed && typed->isValid();
     m_calendar->setSelectedDate(known ? *typed : QDate::currentDate());
+    showMonth(m_calendar->yearShown(), m_calendar->monthShown());
     adjustSize();
     QPoint pos = m_edit->mapToGlobal(QPoint(0, m_edit->height()));
     if (const QScreen *screen = m_edit->screen()) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCalendarWidget;
+class QLabel;
 class QLayout;
 class QLineEdit;
 
@@ -32,10 +33,13 @@ protected:
 
 private:
     void pick(const QDate &date);
+    QLayout *navigationBar();
     QLayout *weekdayHeader();
+    void showMonth(int year, int month);
 
     QLineEdit *m_edit;
     QCalendarWidget *m_calendar;
+    QLabel *m_month = nullptr;
 };
 
 } // namespace shell

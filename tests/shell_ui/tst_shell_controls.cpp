@@ -132,9 +132,10 @@ void TestShellControls::calendarPickSetsTheDateAndTellsTheChange()
     QTRY_VERIFY(popup->isVisible());
     QCOMPARE(popup->Calendar()->selectedDate(), QDate::currentDate());
     QCOMPARE(popup->Calendar()->locale().language(), QLocale::Portuguese);
-    QStringList header;
+    QStringList labels;
     for (const QLabel *label : popup->findChildren<QLabel *>())
-        header += label->text();
+        labels += label->text();
+    const QStringList header = labels.mid(labels.size() - 7);
     QCOMPARE(header, shell::TCalendarPopup::WeekdayNames());
     QCOMPARE(header.first(), QStringLiteral("Domingo"));
 

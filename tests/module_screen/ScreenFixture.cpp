@@ -60,21 +60,6 @@ fcm52000::screen::TfrmCompContPag *ScreenFixture::openScreen()
     return screen;
 }
 
-bool showActive(QWidget *window)
-{
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        return false;
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code)
 {
     screen->edtCdEmpresa->setFocus();

@@ -3,6 +3,7 @@
 // session logged in against it (lookups on the same SQLite file), a scripted user-interface
 // service, options kept in a temporary folder, and helpers to act like an operator.
 
+#include "WidgetTestSupport.h"
 #include "ServerProcess.h"
 #include "shell/ScriptedUiService.h"
 
@@ -37,8 +38,7 @@ private:
     QString m_error;
 };
 
-bool showActive(QWidget *window);
-// Types text one character at a time (QTest::keyClicks refuses non-ASCII text).
-void typeText(QWidget *widget, const QString &text);
+using testutil::showActive;
+using testutil::typeText;
 // The company code typed into the band and the band left with Tab.
 void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code);

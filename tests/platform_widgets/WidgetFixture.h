@@ -1,6 +1,7 @@
 #pragma once
 // A small record set with a data source, as the screens bind them, and focus helpers.
 
+#include "tests/testutil/WidgetTestSupport.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TDataSource.h"
 
@@ -45,19 +46,5 @@ struct WidgetFixture
     platform::TDataSource dts{QStringLiteral("dtsTeste")};
 };
 
-// Shows the window and makes it active, so that focus moves send real focus events.
-inline bool showActive(QWidget *window)
-{
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        return false;
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
-// Types text one character at a time (QTest::keyClicks refuses non-ASCII text).
-inline void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
+using testutil::showActive;
+using testutil::typeText;

@@ -7,6 +7,8 @@
 #include "platform/TClientDataSet.h"
 #include "platform/TDBEdit.h"
 #include "platform/TDBGrid.h"
+#include "platform/TDBNavigator.h"
+#include "platform/TDBRadioGroup.h"
 #include "platform/TDBText.h"
 #include "platform/TMaskEdit.h"
 #include "platform/TNotebook.h"
@@ -15,10 +17,15 @@
 #include "shell/TDBDateEditPlus.h"
 #include "shell/TDateEditPlus.h"
 #include "shell/TNetConnection.h"
+#include "shell/Session.h"
+#include "shell/TBtnPesquisa.h"
 #include "shell/TPageControl.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QToolButton>
 #include <QtTest>
 
 using fcm52000::screen::TfrmCompContPag;
@@ -56,20 +63,48 @@ void choosePage(TfrmCompContPag *s, QWidget *page)
     s->pgcPadrao->setCurrentWidget(page);
 }
 
-// The operator's answer in the list filter: the compensation dates set to `day` (0 keeps the
-// stored ones), then confirmed.
-std::function<int(QDialog *)> confirmFilter(double day = 0)
+// The operator's answer in the list filter: the compensation dates set to `from` to `to`
+// (0 keeps the stored ones), then confirmed.
+std::function<int(QDialog *)> confirmRange(double from, double to)
 {
-    return [day](QDialog *dialog) {
+    return [from, to](QDialog *dialog) {
         auto *filter = static_cast<fcm52000::filters::TfrmFiltroCompPag *>(dialog);
         filter->show();
-        if (day != 0) {
-            filter->depDtCompIni->SetDate(day);
-            filter->depDtCompFin->SetDate(day);
+        if (from != 0) {
+            filter->depDtCompIni->SetDate(from);
+            filter->depDtCompFin->SetDate(to);
         }
         filter->sbtConfirma->click();
         return filter->result();
     };
+}
+
+// The same for one day.
+std::function<int(QDialog *)> confirmFilter(double day = 0)
+{
+    return confirmRange(day, day);
+}
+
+double today()
+{
+    return shell::DataProc(shell::FiliProc());
+}
+
+// Search, as button and menu entry: both must agree.
+bool searchEnabled(TfrmCompContPag *s)
+{
+    const bool entry = s->mnuProcurar->isEnabled();
+    if (s->sbtProcurar->isEnabled() != entry)
+        qWarning("search button and menu entry disagree");
+    return entry && s->sbtProcurar->isEnabled();
+}
+
+// The operator clicks the tab of `page`.
+void clickTab(TfrmCompContPag *s, QWidget *page)
+{
+    QTabBar *tabs = s->pgcPadrao->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(s->pgcPadrao->indexOf(page)).center());
 }
 
 } // namespace
@@ -96,6 +131,10 @@ private slots:
     void reloadOnTheFormPageStaysThere();
     void bandIsValidatedAfterThePageGaveWay_data();
     void bandIsValidatedAfterThePageGaveWay();
+    void searchRunsOnTheListPageOnly();
+    void formPageFollowsEveryMove();
+    void enteringLoadsNoItemsAndLocksListAndBand();
+    void changeOfCompanyKeepsTheCriteria();
 
 private:
     void acceptCompany(TfrmCompContPag *s);
@@ -115,6 +154,7 @@ void tst_CompScreen::cleanup()
     m_fixture.ui.questions.clear();
     m_fixture.ui.pickOneAnswers.clear();
     m_fixture.ui.modalAnswers.clear();
+    m_fixture.ui.searchAnswers.clear();
     QVERIFY(m_fixture.login(QStringLiteral("ADMIN")));
 }
 
@@ -413,6 +453,133 @@ void tst_CompScreen::bandIsValidatedAfterThePageGaveWay()
     QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kError), 1);
     QCOMPARE(fcm52000::filters::Cli_fcm52002::stEmpr, QStringLiteral("02"));
     QVERIFY(s->mnuIncluir->isEnabled());
+}
+
+void tst_CompScreen::searchRunsOnTheListPageOnly()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    QVERIFY(s->cdsCompensacao->RecordCount() > 1);
+    QVERIFY(searchEnabled(s));
+    s->cdsCompensacao->Last();
+    const QString wanted = text(s->cdsCompensacao, "NRLANCCOMPPAG");
+    s->cdsCompensacao->First();
+    m_fixture.ui.searchAnswers
+        << ScriptedUiService::Key(QStringLiteral("NRLANCCOMPPAG"), wanted);
+    s->sbtProcurar->click();
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kSearch), QStringList{"cdsCompensacao"});
+    QCOMPARE(text(s->cdsCompensacao, "NRLANCCOMPPAG"), wanted);
+
+    choosePage(s, s->tshFormulario);
+    QVERIFY(!s->mnuProcurar->isEnabled() && !s->sbtProcurar->isEnabled());
+    QTest::keyClick(s->pgcPadrao, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kSearch), 1);
+    choosePage(s, s->tshFolhaDados);
+    QVERIFY(searchEnabled(s));
+    QCOMPARE(text(s->cdsCompensacao, "NRLANCCOMPPAG"), wanted);
+}
+
+// With the form page open, every move of the current row shows that compensation's items.
+void tst_CompScreen::formPageFollowsEveryMove()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    m_fixture.ui.modalAnswers << confirmRange(today() - 30, today());
+    s->sbtFiltro->click();
+    QVERIFY(s->cdsCompensacao->RecordCount() > 3);
+    choosePage(s, s->tshFormulario);
+    QToolButton *next = s->dbnPadrao->Button(platform::TDBNavigator::nbNext);
+    QStringList seen;
+    for (int row = 1; row <= s->cdsCompensacao->RecordCount(); ++row) {
+        if (row > 1)
+            next->click();
+        QCOMPARE(s->cdsCompensacao->RecNo(), row);
+        QCOMPARE(s->cdsBoletosPag->RecordCount(), 1);
+        QCOMPARE(text(s->cdsBoletosPag, "NRLANBOLPAG"), text(s->cdsCompensacao, "NRLANBOLPAG"));
+        QCOMPARE(text(s->cdsBoletosPag, "CDFILIBPAG"), text(s->cdsCompensacao, "CDFILIAL"));
+        const bool receivables = text(s->cdsCompensacao, "IDTPITUTLCOMPAG") == "0";
+        QCOMPARE(s->ntbItens->PageIndex(), receivables ? 0 : 1);
+        QVERIFY(!(receivables ? s->cdsBoletosRec : s->cdsDebitos)->IsEmpty());
+        seen << text(s->cdsBoletosPag, "NRLANBOLPAG");
+    }
+    QVERIFY2(m_fixture.ui.Texts(ScriptedUiService::kError).isEmpty(),
+             qPrintable(m_fixture.ui.Texts(ScriptedUiService::kError).join('\n')));
+    seen.removeDuplicates();
+    QCOMPARE(seen.size(), s->cdsCompensacao->RecordCount());
+}
+
+void tst_CompScreen::enteringLoadsNoItemsAndLocksListAndBand()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    choosePage(s, s->tshFormulario);
+    QVERIFY(!s->cdsBoletosPag->IsEmpty());
+    s->cdsBoletosPag->EmptyDataSet();
+    // Inserting moves the current row to the new one: no items of a listed compensation.
+    s->sbtIncluir->click();
+    QVERIFY(s->Editing());
+    QVERIFY(s->cdsBoletosPag->IsEmpty());
+    QVERIFY(m_fixture.ui.calls.isEmpty());
+    QTest::mouseClick(s->dbrItensComp->findChildren<QRadioButton *>().at(1), Qt::LeftButton);
+    QCOMPARE(text(s->cdsCompensacao, "IDTPITUTLCOMPAG"), QStringLiteral("1"));
+
+    // Neither the list page nor the company band can be reached.
+    clickTab(s, s->tshFolhaDados);
+    QTest::keyClick(s->pgcPadrao, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFormulario);
+    QVERIFY(!s->btpEmpresa->isEnabled());
+    QTest::mouseClick(s->edtCdEmpresa, Qt::LeftButton);
+    QVERIFY(!s->panEmpresa->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(s->Editing());
+
+    // Cancel answered "Não" leaves the entry as it was.
+    QWidget *focused = QApplication::focusWidget();
+    m_fixture.ui.questions << shell::mrNo;
+    s->sbtCancelar->click();
+    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kQuestion), 1);
+    QVERIFY(s->Editing());
+    QCOMPARE(text(s->cdsCompensacao, "IDTPITUTLCOMPAG"), QStringLiteral("1"));
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFormulario);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QVERIFY(s->mnuConfirmar->isEnabled() && s->mnuCancelar->isEnabled());
+    QVERIFY(!s->edtCdEmpresa->isEnabled());
+}
+
+// The criteria stay with the filter: a change of company only changes the company asked for.
+void tst_CompScreen::changeOfCompanyKeepsTheCriteria()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    const double from = today() - 30;
+    const double to = today() - 1;
+    m_fixture.ui.modalAnswers << confirmRange(from, to);
+    s->sbtFiltro->click();
+    QVERIFY(showActive(s)); // back from the dialog
+    const auto inRange = [s, from, to](const QString &company) {
+        for (s->cdsCompensacao->First(); !s->cdsCompensacao->Eof(); s->cdsCompensacao->Next()) {
+            const double day = s->cdsCompensacao->FieldByName("DTCOMPENCTPAG")->AsDateTime();
+            if (text(s->cdsCompensacao, "CDEMPRESA") != company || day < from || day > to)
+                return false;
+        }
+        return true;
+    };
+    const int before = s->cdsCompensacao->RecordCount();
+    QVERIFY(before > 0);
+    QVERIFY(inRange("01"));
+
+    // Company 02 has a compensation today only, outside the range.
+    enterCompany(s, QStringLiteral("02"));
+    QVERIFY(m_fixture.ui.Texts(ScriptedUiService::kError).isEmpty());
+    QVERIFY(inRange("02"));
+    QCOMPARE(fcm52000::filters::frmFiltroCompPag->Filtro.DtCompIni, from);
+
+    enterCompany(s, QStringLiteral("01"));
+    QCOMPARE(s->cdsCompensacao->RecordCount(), before);
+    QVERIFY(inRange("01"));
 }
 
 QTEST_MAIN(tst_CompScreen)

@@ -11,6 +11,7 @@ namespace {
 
 const QString kSqliteDriver = QStringLiteral("QSQLITE");
 constexpr int kBusyTimeoutMs = 10000;
+constexpr qint64 kMmapBytes = 256LL * 1024 * 1024;
 
 QString openFailure(const QString &path, const QString &reason)
 {
@@ -24,6 +25,8 @@ bool applySqlitePragmas(QSqlDatabase &db, QString *reason)
         QStringLiteral("PRAGMA journal_mode = WAL"),
         QStringLiteral("PRAGMA synchronous = FULL"),
         QStringLiteral("PRAGMA foreign_keys = ON"),
+        // Large lists read pages straight from the mapped file instead of one read call each.
+        QStringLiteral("PRAGMA mmap_size = %1").arg(kMmapBytes),
     };
     QSqlQuery query(db);
     for (const QString &pragma : pragmas) {

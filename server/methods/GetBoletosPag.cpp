@@ -23,7 +23,10 @@ QCborValue getBoletosPag(CallContext &ctx, const QCborArray &callArgs)
     QSqlQuery query = runQuery(
         ctx.db,
         selects::payableBoletos()
-            + QStringLiteral(" WHERE B.CDEMPRESA = ? AND D.CDFORNECED = ? AND B.IDBAIXADO = 'N'"
+            // The document's company too: its index with the supplier finds the documents,
+            // where a walk over the company's boletos would read every supplier's.
+            + QStringLiteral(" WHERE B.CDEMPRESA = ? AND D.CDEMPRESA = B.CDEMPRESA"
+                             "   AND D.CDFORNECED = ? AND B.IDBAIXADO = 'N'"
                              "   AND B.IDENVCNAB = 'N' AND B.VRSALDOBPAG > 0"
                              " ORDER BY B.DTVENBOLPAG, B.CDFILIBPAG, B.NRLANBOLPAG"),
         {company, supplier});

@@ -24,16 +24,15 @@ QString payableBoletos()
 
 void addPayableTexts(PacketBuilder &builder)
 {
-    builder.setComputed(QStringLiteral("VENCIMENTO"), [](const QSqlQuery &row) {
-        const QDate due = dateFromSql(row.value(QStringLiteral("DTVENBOLPAG")));
-        return QVariant(due.toString(QStringLiteral("dd/MM/yy")));
-    });
-    builder.setComputed(QStringLiteral("VRORIGINAL"), [](const QSqlQuery &row) {
-        return QVariant(moneyText(row.value(QStringLiteral("VRORIGCENTS")).toLongLong()));
-    });
-    builder.setComputed(QStringLiteral("VRLIQUIDO"), [](const QSqlQuery &row) {
-        return QVariant(moneyText(row.value(QStringLiteral("VRSALDOCENTS")).toLongLong()));
-    });
+    builder.setComputed(QStringLiteral("VENCIMENTO"), QStringLiteral("DTVENBOLPAG"),
+                        [](const QVariant &due) {
+                            return QVariant(dateFromSql(due).toString(QStringLiteral("dd/MM/yy")));
+                        });
+    const auto money = [](const QVariant &cents) {
+        return QVariant(moneyText(cents.toLongLong()));
+    };
+    builder.setComputed(QStringLiteral("VRORIGINAL"), QStringLiteral("VRORIGCENTS"), money);
+    builder.setComputed(QStringLiteral("VRLIQUIDO"), QStringLiteral("VRSALDOCENTS"), money);
 }
 
 QString receivableBoletos(bool ofCompensation)

@@ -13,28 +13,31 @@ PacketBuilder::PacketBuilder(const QList<rpc::FieldDef> &fields)
     , m_writer(fields)
 {}
 
-void PacketBuilder::setComputed(const QString &field, Computed compute)
+void PacketBuilder::setComputed(const QString &field, const QString &source, Computed compute)
 {
-    m_computed.insert(field, std::move(compute));
+    m_computed.insert(field, {source, std::move(compute)});
 }
 
 void PacketBuilder::addRows(QSqlQuery &query)
 {
     const QSqlRecord record = query.record();
     QList<int> columns;
+    QList<const Computed *> computes;
     for (const rpc::FieldDef &field : m_fields) {
-        const int column = record.indexOf(field.name);
-        if (column < 0 && !m_computed.contains(field.name))
-            throw std::logic_error("campo sem coluna na consulta: " + field.name.toStdString());
+        const auto derived = m_computed.constFind(field.name);
+        const bool computed = derived != m_computed.constEnd();
+        const QString &name = computed ? derived->source : field.name;
+        const int column = record.indexOf(name);
+        if (column < 0)
+            throw std::logic_error("campo sem coluna na consulta: " + name.toStdString());
         columns += column;
+        computes += computed ? &derived->compute : nullptr;
     }
     while (query.next()) {
         m_writer.beginRow();
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
-            const rpc::FieldDef &field = m_fields[i];
-            const auto computed = m_computed.constFind(field.name);
-            addValue(field, computed != m_computed.constEnd() ? (*computed)(query)
-                                                              : query.value(columns[i]));
+            const QVariant value = query.value(columns[i]);
+            addValue(m_fields[i], computes[i] ? (*computes[i])(value) : value);
         }
         m_writer.endRow();
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Turns the rows of a query into a data packet with a record set's field list. Each field is
-// read from the query column of the same name, unless a computed value is set for it; a field
-// the query lacks is a programming error (std::logic_error), so no answer ever misses a field.
+// read from the query column of the same name, unless it is computed from another column; a
+// column the query lacks is a programming error (std::logic_error), so no answer ever misses
+// a field. Columns are found once per query, not per row.
 
 #include "rpc/Packet.h"
 
@@ -15,11 +16,12 @@ namespace server::methods {
 class PacketBuilder
 {
 public:
-    using Computed = std::function<QVariant(const QSqlQuery &row)>;
+    using Computed = std::function<QVariant(const QVariant &source)>;
 
     explicit PacketBuilder(const QList<rpc::FieldDef> &fields);
 
-    void setComputed(const QString &field, Computed compute);
+    // `field` takes compute(value of the query column `source`).
+    void setComputed(const QString &field, const QString &source, Computed compute);
     // Appends every remaining row of `query`.
     void addRows(QSqlQuery &query);
     // The encoded packet as a message value.
@@ -28,8 +30,14 @@ public:
 private:
     void addValue(const rpc::FieldDef &field, const QVariant &value);
 
+    struct Derived
+    {
+        QString source;
+        Computed compute;
+    };
+
     QList<rpc::FieldDef> m_fields;
-    QHash<QString, Computed> m_computed;
+    QHash<QString, Derived> m_computed;
     rpc::PacketWriter m_writer;
 };
 

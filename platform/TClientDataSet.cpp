@@ -420,28 +420,27 @@ void TClientDataSet::Last()
 
 void TClientDataSet::Next()
 {
-    checkActive();
-    checkBrowseMode();
-    const Slot next = d->cursor == kNoSlot ? kNoSlot : d->store.next(d->cursor);
-    if (next == kNoSlot) {
-        d->eof = true;
-        return;
-    }
-    moveCursor(next);
-    d->bof = d->eof = false;
-    afterMove(true);
+    step(true);
 }
 
 void TClientDataSet::Prior()
 {
+    step(false);
+}
+
+// One row on or back; at the end (or the start) only Eof (or Bof) is set.
+void TClientDataSet::step(bool forward)
+{
     checkActive();
     checkBrowseMode();
-    const Slot prior = d->cursor == kNoSlot ? kNoSlot : d->store.prior(d->cursor);
-    if (prior == kNoSlot) {
-        d->bof = true;
+    Slot to = kNoSlot;
+    if (d->cursor != kNoSlot)
+        to = forward ? d->store.next(d->cursor) : d->store.prior(d->cursor);
+    if (to == kNoSlot) {
+        (forward ? d->eof : d->bof) = true;
         return;
     }
-    moveCursor(prior);
+    moveCursor(to);
     d->bof = d->eof = false;
     afterMove(true);
 }
@@ -707,12 +706,9 @@ void TClientDataSet::EnableControls()
 
 QVariant TClientDataSet::ValueAt(int row, int fieldIndex) const
 {
-    const Slot slot = Active() ? d->store.slotAt(row) : kNoSlot;
-    if (slot == kNoSlot || fieldIndex < 0 || fieldIndex >= FieldCount())
+    if (!Active() || fieldIndex < 0 || fieldIndex >= FieldCount())
         return {};
-    if (editing() && slot == d->cursor)
-        return d->buffer[size_t(fieldIndex)];
-    return d->store.value(slot, fieldIndex);
+    return valueOf(d->store.slotAt(row), fieldIndex);
 }
 
 void TClientDataSet::SetValue(int fieldIndex, const QVariant &value)
@@ -733,8 +729,13 @@ int TClientDataSet::ReadRow() const
 
 QVariant TClientDataSet::readValue(int fieldIndex) const
 {
-    const Slot slot = d->readSlot();
-    if (!Active() || slot == kNoSlot)
+    return Active() ? valueOf(d->readSlot(), fieldIndex) : QVariant();
+}
+
+// The row being edited or inserted reads from its buffer, the others from the store.
+QVariant TClientDataSet::valueOf(quint32 slot, int fieldIndex) const
+{
+    if (slot == kNoSlot)
         return {};
     if (editing() && slot == d->cursor)
         return d->buffer[size_t(fieldIndex)];

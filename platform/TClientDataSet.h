@@ -154,6 +154,7 @@ signals:
 
 private:
     QVariant readValue(int fieldIndex) const;
+    QVariant valueOf(quint32 slot, int fieldIndex) const;
     void writeValue(int fieldIndex, const QVariant &stored);
     TField *addField(const QString &name, TFieldType type, int size);
     void checkActive() const;
@@ -164,6 +165,7 @@ private:
     void openWith(bool wasActive);
     bool moveCursor(quint32 slot);
     void afterMove(bool moved);
+    void step(bool forward);
     void fire(const TDataSetNotifyEvent &event);
     void beginNewRow(quint32 beforeSlot);
     void discardNewRow();

@@ -1,7 +1,7 @@
 #include "TDBEdit.h"
 
 #include "HandlerGuard.h"
-#include "TClientDataSet.h"
+#include "TField.h"
 #include "TDataLink.h"
 
 #include <QFocusEvent>
@@ -42,8 +42,7 @@ void TDBEdit::SetDataField(const QString &fieldName)
 
 TField *TDBEdit::Field() const
 {
-    TClientDataSet *ds = m_link->DataSet();
-    return ds ? ds->FindField(m_fieldName) : nullptr;
+    return m_link->Field(m_fieldName);
 }
 
 QString TDBEdit::FieldText(TField *field, bool editing) const

@@ -53,10 +53,7 @@ void TDBGridModel::connectDataSet()
 // Rows of the record set, the one being inserted included.
 int TDBGridModel::rowsInDataSet() const
 {
-    if (!m_dataSet || !m_dataSet->Active())
-        return 0;
-    const bool inserting = m_dataSet->State() == TDataSetState::dsInsert;
-    return m_dataSet->RecordCount() + (inserting ? 1 : 0);
+    return m_dataSet ? m_dataSet->RowCount() : 0;
 }
 
 void TDBGridModel::syncRowCount()
@@ -135,10 +132,8 @@ int TDBGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant TDBGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || !m_dataSet || !m_dataSet->Active())
-        return {};
     // The view may paint before a reset that the disabled record set still owes it.
-    if (index.row() >= rowsInDataSet())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.row() >= rowsInDataSet())
         return {};
     TField *field = FieldOfColumn(index.column());
     if (!field)

@@ -1,7 +1,7 @@
 #include "TDBRadioGroup.h"
 
 #include "HandlerGuard.h"
-#include "TClientDataSet.h"
+#include "TField.h"
 #include "TDataLink.h"
 
 #include <QButtonGroup>
@@ -63,8 +63,7 @@ void TDBRadioGroup::SetDataField(const QString &fieldName)
 
 TField *TDBRadioGroup::Field() const
 {
-    TClientDataSet *ds = m_link->DataSet();
-    return ds ? ds->FindField(m_fieldName) : nullptr;
+    return m_link->Field(m_fieldName);
 }
 
 QString TDBRadioGroup::valueOf(int index) const

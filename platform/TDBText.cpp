@@ -1,6 +1,6 @@
 #include "TDBText.h"
 
-#include "TClientDataSet.h"
+#include "TField.h"
 #include "TDataLink.h"
 
 namespace platform {
@@ -32,8 +32,7 @@ void TDBText::SetDataField(const QString &fieldName)
 
 TField *TDBText::Field() const
 {
-    TClientDataSet *ds = m_link->DataSet();
-    return ds ? ds->FindField(m_fieldName) : nullptr;
+    return m_link->Field(m_fieldName);
 }
 
 void TDBText::display()

@@ -20,6 +20,11 @@ TClientDataSet *TDataLink::DataSet() const
     return m_dataSet;
 }
 
+TField *TDataLink::Field(const QString &fieldName) const
+{
+    return m_dataSet ? m_dataSet->FindField(fieldName) : nullptr;
+}
+
 void TDataLink::SetDataSource(TDataSource *source)
 {
     if (source == m_source)

@@ -21,6 +21,8 @@ public:
     TDataSource *DataSource() const;
     void SetDataSource(TDataSource *source);
     TClientDataSet *DataSet() const;
+    // The record set's field of that name (case-insensitive); nullptr without one.
+    TField *Field(const QString &fieldName) const;
 
     bool Active() const;   // bound to an open record set
     bool Editing() const;  // ... in edit or insert state

@@ -207,21 +207,21 @@ void TField::Clear()
 
 QString TField::DisplayText() const
 {
-    if (!OnGetText)
-        return AsString();
-    QString text;
-    const TFieldGetTextEvent handler = OnGetText; // the handler may replace itself
-    handler(const_cast<TField *>(this), text, true);
-    return text;
+    return textFor(true);
 }
 
 QString TField::Text() const
 {
+    return textFor(false);
+}
+
+QString TField::textFor(bool display) const
+{
     if (!OnGetText)
         return AsString();
     QString text;
-    const TFieldGetTextEvent handler = OnGetText;
-    handler(const_cast<TField *>(this), text, false);
+    const TFieldGetTextEvent handler = OnGetText; // the handler may replace itself
+    handler(const_cast<TField *>(this), text, display);
     return text;
 }
 

@@ -85,6 +85,7 @@ private:
     QVariant toStored(const QVariant &value) const; // the value as this field keeps it
     [[noreturn]] void badText(const QString &text, bool date) const;
     double asNumber(bool date) const;
+    QString textFor(bool display) const; // OnGetText's text, or the default one
 
     TClientDataSet *m_dataSet;
     int m_index;

@@ -72,12 +72,9 @@ void take(const QCommandLineParser &parser, const QString &name, QString *target
 
 bool validate(const QCommandLineParser &parser, HostOptions *options, QString *error)
 {
-    if (parser.isSet(kOptServerPort)) {
-        bool numeric = false;
-        options->serverPort = parser.value(kOptServerPort).toInt(&numeric);
-        if (!numeric)
-            options->serverPort = 0;
-    }
+    // A port that is no number reads as 0, which the range refuses.
+    if (parser.isSet(kOptServerPort))
+        options->serverPort = parser.value(kOptServerPort).toInt();
     if (options->serverPort < 1 || options->serverPort > 65535) {
         *error = QStringLiteral("Porta do servidor inválida: \"%1\" (de 1 a 65535).")
                      .arg(parser.isSet(kOptServerPort) ? parser.value(kOptServerPort)

@@ -78,13 +78,20 @@ Dispatcher::Dispatcher(const MethodRegistry &registry, SessionStore &sessions, Q
 rpc::Answer Dispatcher::dispatch(const rpc::Request &request, ConnectionState &connection)
 {
     try {
-        if (std::optional<QCborValue> value = runBuiltin(request, connection))
-            return okAnswer(request, *value);
+        return route(request, connection);
     } catch (const BadArguments &e) {
         return errorAnswer(request, codes::kBadArgs, QString::fromStdString(e.what()));
     } catch (const std::exception &e) {
         return serverFault(request, QString::fromStdString(e.what()));
+    } catch (...) {
+        return serverFault(request, QStringLiteral("exceção desconhecida"));
     }
+}
+
+rpc::Answer Dispatcher::route(const rpc::Request &request, ConnectionState &connection)
+{
+    if (std::optional<QCborValue> value = runBuiltin(request, connection))
+        return okAnswer(request, *value);
 
     const std::optional<SessionInfo> session = m_sessions.touch(connection.token);
     if (!session) {
@@ -169,15 +176,7 @@ rpc::Answer Dispatcher::runMethod(const MethodInfo &method, const rpc::Request &
                            QStringLiteral("Identificador de requisição com mais de %1 "
                                           "caracteres.").arg(RequestStore::kMaxIdLength));
     }
-    try {
-        return runInTransaction(method, request, session);
-    } catch (const BadArguments &e) {
-        return errorAnswer(request, codes::kBadArgs, QString::fromStdString(e.what()));
-    } catch (const std::exception &e) {
-        return serverFault(request, QString::fromStdString(e.what()));
-    } catch (...) {
-        return serverFault(request, QStringLiteral("exceção desconhecida"));
-    }
+    return runInTransaction(method, request, session);
 }
 
 // Throws what the method throws; the transaction is rolled back on the way out.

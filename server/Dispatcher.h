@@ -26,6 +26,8 @@ public:
     rpc::Answer dispatch(const rpc::Request &request, ConnectionState &connection);
 
 private:
+    // The request's answer; what a method throws is answered by dispatch.
+    rpc::Answer route(const rpc::Request &request, ConnectionState &connection);
     QCborValue login(const QCborArray &args, ConnectionState &connection);
     QCborValue attach(const QCborArray &args, ConnectionState &connection);
     QCborValue logout(ConnectionState &connection);

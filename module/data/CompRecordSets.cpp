@@ -21,9 +21,10 @@ platform::TClientDataSet *create(const char *name, QObject *owner,
     return dataSet;
 }
 
-void defineBoletosRec(platform::TClientDataSet *dataSet)
+// cdsBoletosRec and cdsBoletosMarcados share their fields, as cdsDebitos and cdsLancMarcados.
+platform::TClientDataSet *createBoletosRec(const char *name, QObject *owner)
 {
-    DefineFields(dataSet, {
+    return create(name, owner, {
         Date("DTVENBOLREC", "Vencimento", Yes),
         Str("DOCUMENTO", 26, "Doc./Série", Yes),
         Str("NRINSJURCLIE", 20, "Inscrição", Yes),
@@ -50,9 +51,9 @@ void defineBoletosRec(platform::TClientDataSet *dataSet)
     });
 }
 
-void defineDebitos(platform::TClientDataSet *dataSet)
+platform::TClientDataSet *createDebitos(const char *name, QObject *owner)
 {
-    DefineFields(dataSet, {
+    platform::TClientDataSet *dataSet = create(name, owner, {
         Date("DTMOVIDEBI", "Data", Yes),
         Str("DSTPDEBIBANC", 30, "Tipo", Yes),
         Str("CDTPDEBIBANC", 4, nullptr, No),
@@ -64,6 +65,7 @@ void defineDebitos(platform::TClientDataSet *dataSet)
         Str("IDMARCADO", 1, nullptr, No).Fixed(),
     });
     SetGetText(dataSet, {"VRMOVIDEBI"}, MoneyGetText());
+    return dataSet;
 }
 
 } // namespace
@@ -180,8 +182,7 @@ platform::TClientDataSet *CreateCdsBolPag(QObject *owner, const shell::TMessages
 
 platform::TClientDataSet *CreateCdsBoletosRec(QObject *owner, const shell::TMessages &)
 {
-    auto *cds = new platform::TClientDataSet(QStringLiteral("cdsBoletosRec"), owner);
-    defineBoletosRec(cds);
+    platform::TClientDataSet *cds = createBoletosRec("cdsBoletosRec", owner);
     SetGetText(cds, {"VRFINALBREC", "VRITEMCOMPPAG"}, MoneyGetText());
     SetGetText(cds, {"NRINSJURCLIE"},
                RegistrationGetText(QStringLiteral("IDTPIJURCLIE"), NullRegistration::Empty));
@@ -190,23 +191,19 @@ platform::TClientDataSet *CreateCdsBoletosRec(QObject *owner, const shell::TMess
 
 platform::TClientDataSet *CreateCdsBoletosMarcados(QObject *owner, const shell::TMessages &)
 {
-    auto *cds = new platform::TClientDataSet(QStringLiteral("cdsBoletosMarcados"), owner);
-    defineBoletosRec(cds);
+    platform::TClientDataSet *cds = createBoletosRec("cdsBoletosMarcados", owner);
     cds->FieldByName(QStringLiteral("VRITEMCOMPPAG"))->SetVisible(true);
     return cds;
 }
 
 platform::TClientDataSet *CreateCdsDebitos(QObject *owner, const shell::TMessages &)
 {
-    auto *cds = new platform::TClientDataSet(QStringLiteral("cdsDebitos"), owner);
-    defineDebitos(cds);
-    return cds;
+    return createDebitos("cdsDebitos", owner);
 }
 
 platform::TClientDataSet *CreateCdsLancMarcados(QObject *owner, const shell::TMessages &)
 {
-    auto *cds = new platform::TClientDataSet(QStringLiteral("cdsLancMarcados"), owner);
-    defineDebitos(cds);
+    platform::TClientDataSet *cds = createDebitos("cdsLancMarcados", owner);
     for (int i = 0; i < cds->FieldCount(); ++i)
         cds->Fields(i)->SetVisible(false);
     return cds;

@@ -12,7 +12,6 @@
 #include "shell/TBtnPesquisa.h"
 #include "shell/TDateEditPlus.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,12 +57,19 @@ QGroupBox *boldGroup(const QString &caption, const char *name)
     return group;
 }
 
-// The group's own font is bold for its caption only; its controls keep the normal one.
-void normalFont(QWidget *widget)
+// The controls of a group in one row, left aligned. The group's own font is bold for its
+// caption only; its controls keep the normal one.
+QGroupBox *row(QGroupBox *group, std::initializer_list<QWidget *> controls)
 {
-    QFont font = widget->font();
-    font.setBold(false);
-    widget->setFont(font);
+    auto *layout = new QHBoxLayout(group);
+    for (QWidget *control : controls) {
+        QFont font = control->font();
+        font.setBold(false);
+        control->setFont(font);
+        layout->addWidget(control);
+    }
+    layout->addStretch(1);
+    return group;
 }
 
 } // namespace
@@ -130,26 +136,13 @@ QGroupBox *TfrmFiltroCompPag::dateGroup(QGroupBox *group, QLabel *from,
                                         shell::TDateEditPlus *inicial, QLabel *to,
                                         shell::TDateEditPlus *fim)
 {
-    auto *layout = new QHBoxLayout(group);
-    for (QWidget *w : {static_cast<QWidget *>(from), static_cast<QWidget *>(inicial),
-                       static_cast<QWidget *>(to), static_cast<QWidget *>(fim)}) {
-        normalFont(w);
-        layout->addWidget(w);
-    }
-    layout->addStretch(1);
-    return group;
+    return row(group, {from, inicial, to, fim});
 }
 
 QGroupBox *TfrmFiltroCompPag::listGroup(QGroupBox *group, QRadioButton *todos,
                                         QRadioButton *lista, shell::TBtnPesquisa *picker)
 {
-    auto *layout = new QHBoxLayout(group);
-    for (QWidget *w : {static_cast<QWidget *>(todos), static_cast<QWidget *>(lista),
-                       static_cast<QWidget *>(picker)}) {
-        normalFont(w);
-        layout->addWidget(w);
-    }
-    layout->addStretch(1);
+    row(group, {todos, lista, picker});
     picker->SetHint(QStringLiteral("Pesquisar"));
     picker->setEnabled(false);
     return group;
@@ -179,8 +172,10 @@ void TfrmFiltroCompPag::buildControls()
 
 void TfrmFiltroCompPag::LimpaFiltro()
 {
-    Filtro.DtCompIni = shell::DataProc(shell::FiliProc());
-    Filtro.DtCompFin = shell::DataProc(shell::FiliProc());
+    // One lookup of the processing date serves both ends of the range.
+    const double today = shell::DataProc(shell::FiliProc());
+    Filtro.DtCompIni = today;
+    Filtro.DtCompFin = today;
     Filtro.DtLancIni = 0;
     Filtro.DtLancFin = 0;
     LimpaListas();

@@ -36,12 +36,6 @@ void TFiltroPattern::FormActivate()
     SetCamposFiltro();
 }
 
-void TFiltroPattern::FormClose()
-{
-    // Closing only hides (QDialog::done): the stored criteria live on.
-    shell::TfrmFiltroPadrao::FormClose();
-}
-
 void TFiltroPattern::sbtLimpaClick(QObject *)
 {
     LimpaFiltro();

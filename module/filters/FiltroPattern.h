@@ -56,7 +56,6 @@ public:
 
     void FormCreate() override;
     void FormActivate() override;
-    void FormClose() override;
     void btfSaveOpcClick(QObject *sender) override;
     void btfLoadOpcClick(QObject *sender) override;
     void sbtConfirmaClick(QObject *sender) override;

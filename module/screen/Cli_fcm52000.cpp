@@ -167,6 +167,11 @@ void TfrmCompContPag::bindGridEvents()
     dbgContaPag->OnExit = [this](QObject *sender) { dbgContaPagExit(sender); };
 }
 
+QString TfrmCompContPag::compText(const char *name) const
+{
+    return cdsCompensacao->FieldByName(QString::fromLatin1(name))->AsString();
+}
+
 QString TfrmCompContPag::msg(const QString &key) const
 {
     return data::MsgText(msgPadrao, key);
@@ -394,10 +399,7 @@ void TfrmCompContPag::Vd_Empresa(bool report)
 
 void TfrmCompContPag::GetCompensacao(bool relocate, const QString &number)
 {
-    const bool hasRow = !cdsCompensacao->IsEmpty();
-    QString current = hasRow
-        ? cdsCompensacao->FieldByName(QStringLiteral("NRLANCCOMPPAG"))->AsString()
-        : QString();
+    QString current = cdsCompensacao->IsEmpty() ? QString() : compText("NRLANCCOMPPAG");
     CriaFiltroCompPag(edtCdEmpresa->Text(), filters::TFiltroPattern::kEscondeFiltro);
     if (!relocate)
         return;
@@ -411,14 +413,11 @@ void TfrmCompContPag::GetContaItensCompensacao()
 {
     if (cdsCompensacao->State() != TDataSetState::dsBrowse || cdsCompensacao->IsEmpty())
         return;
-    const auto field = [this](const char *name) {
-        return cdsCompensacao->FieldByName(QString::fromLatin1(name))->AsString();
-    };
-    const QString kind = field("IDTPITUTLCOMPAG");
+    const QString kind = compText("IDTPITUTLCOMPAG");
     const shell::BusyGuard busy(shell::Application_MainForm());
     const QCborArray items =
-        shell::CheckResultServ(data::GetContaItensComp(*netCompContPag, field("CDEMPRESA"),
-                                                       field("NRLANCCOMPPAG"), kind),
+        shell::CheckResultServ(data::GetContaItensComp(*netCompContPag, compText("CDEMPRESA"),
+                                                       compText("NRLANCCOMPPAG"), kind),
                                true, 0)
             .toArray();
     cdsBoletosPag->SetData(items.at(0));
@@ -445,20 +444,17 @@ void TfrmCompContPag::AplicaMask()
         return;
     // The masks live on the fields: replacing one re-displays the bound edits, so neither the
     // state change nor the supplier's change handler runs for it.
-    const auto text = [this](const char *name) {
-        return cdsCompensacao->FieldByName(QString::fromLatin1(name))->AsString();
-    };
     const auto field = [this](const char *name) {
         return cdsCompensacao->FieldByName(QString::fromLatin1(name));
     };
     const auto changeHandler = dbeInsJurForn->OnChange;
     dbeInsJurForn->OnChange = nullptr;
-    if (!shell::EmptyString(text("IDTPIJURFORN")))
-        field("NRINSJURFORN")->SetEditMask(shell::PictPess(text("IDTPIJURFORN")));
-    if (!shell::EmptyString(text("CDPICTAGEN")))
-        field("CDAGENCIA")->SetEditMask(text("CDPICTAGEN") + QStringLiteral(";0; "));
-    if (!shell::EmptyString(text("CDPICTCONT")))
-        field("CDCONTCORR")->SetEditMask(text("CDPICTCONT") + QStringLiteral(";0; "));
+    if (!shell::EmptyString(compText("IDTPIJURFORN")))
+        field("NRINSJURFORN")->SetEditMask(shell::PictPess(compText("IDTPIJURFORN")));
+    if (!shell::EmptyString(compText("CDPICTAGEN")))
+        field("CDAGENCIA")->SetEditMask(compText("CDPICTAGEN") + QStringLiteral(";0; "));
+    if (!shell::EmptyString(compText("CDPICTCONT")))
+        field("CDCONTCORR")->SetEditMask(compText("CDPICTCONT") + QStringLiteral(";0; "));
     dbeInsJurForn->OnChange = changeHandler;
 }
 

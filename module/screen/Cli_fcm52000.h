@@ -229,6 +229,8 @@ private:
     // Delete never removes a row from an item grid.
     static void swallowDelete(int &key);
     QString msg(const QString &key) const;
+    // The text of a field of the current compensation.
+    QString compText(const char *name) const;
     bool listPageActive() const;
     bool pageSwitching() const;
 

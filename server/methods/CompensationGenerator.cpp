@@ -30,6 +30,12 @@ QString document(const QVariant &number, const QVariant &series)
     return s.isEmpty() ? number.toString() : number.toString() + QLatin1Char('/') + s;
 }
 
+// IDTPITUTLCOMPAG of the compensation and of its items.
+QString kindCode(ItemKind kind)
+{
+    return kind == ItemKind::ReceivableBoletos ? QStringLiteral("0") : QStringLiteral("1");
+}
+
 bool exists(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     return scalar(db, sql, values).isValid();
@@ -203,7 +209,7 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
     QList<Item> items;
     QSet<QString> seen;
     for (const ItemKey &key : input.items) {
-        const QString name = key.first + QLatin1Char('/') + key.second;
+        const QString name = key.text();
         if (key.first.isEmpty() || key.second.isEmpty())
             refuse(refusal::kData, QStringLiteral("Item da compensação sem chave."));
         if (seen.contains(name))
@@ -227,7 +233,7 @@ CompensationGenerator::Item CompensationGenerator::loadReceivable(const Compensa
                      "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
                      " WHERE R.CDFILIBOLREC = ? AND R.NRLANBOLREC = ?"),
                  {key.first, key.second});
-    Item item{key, key.first + QLatin1Char('/') + key.second, {}, 0};
+    Item item{key, key.text(), {}, 0};
     if (!row.next() || row.value(0).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Boleto a receber %1 não encontrado na empresa %2.")
                                    .arg(item.name, input.company));
@@ -266,7 +272,7 @@ CompensationGenerator::Item CompensationGenerator::loadDebit(const CompensationI
         QStringLiteral("SELECT CDEMPRESA, IDSITMOVI, VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC"
                        " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"),
         {key.first, key.second});
-    Item item{key, key.first + QLatin1Char('/') + key.second, {}, 0};
+    Item item{key, key.text(), {}, 0};
     if (!row.next() || row.value(0).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 não encontrado na empresa "
                                               "%2.")
@@ -377,7 +383,7 @@ void CompensationGenerator::insertCompensation(const CompensationInput &input,
          input.payableAdjustmentType,
          receivable ? QVariant(input.receivableSettlementType) : QVariant(),
          receivable ? QVariant(input.receivableAdjustmentType) : QVariant(),
-         receivable ? QStringLiteral("0") : QStringLiteral("1"),
+         kindCode(input.kind),
          total,
          items.size(),
          input.branch,
@@ -403,8 +409,7 @@ void CompensationGenerator::insertItem(const CompensationInput &input, const QSt
                                   " NRITEMCOMPPAG, IDTPITUTLCOMPAG, CDFILIBOLREC, NRLANBOLREC,"
                                   " CDREDUCONT, NRMOVIDEBI, VRITEMCOMPPAG)"
                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {input.company, number, index,
-                    receivable ? QStringLiteral("0") : QStringLiteral("1"),
+                   {input.company, number, index, kindCode(input.kind),
                     receivable ? first : none, receivable ? second : none,
                     receivable ? none : first, receivable ? none : second, item.value},
                    &error)) {

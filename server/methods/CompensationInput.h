@@ -15,6 +15,8 @@ struct ItemKey
     QString first;
     QString second;
     bool operator==(const ItemKey &other) const = default;
+    // "first/second", as messages name the item.
+    QString text() const { return first + QLatin1Char('/') + second; }
 };
 
 struct CompensationInput

@@ -50,18 +50,6 @@ void addDocumentBound(SqlWhere &where, const QString &condition, const QString &
         where.add(condition, {number.rightJustified(kDocumentWidth, QLatin1Char('0'))});
 }
 
-void addValueRange(SqlWhere &where, double lowest, double highest)
-{
-    const qint64 low = centsFromValue(lowest);
-    const qint64 high = centsFromValue(highest);
-    if (low == 0 && high == 0)
-        return;
-    if (low > 0)
-        where.add(QStringLiteral("R.VRFINALBREC >= ?"), {low});
-    if (high > 0)
-        where.add(QStringLiteral("R.VRFINALBREC <= ?"), {high});
-}
-
 struct ListCriterion
 {
     qsizetype index;
@@ -102,12 +90,10 @@ QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
               QStringLiteral("S"), QStringLiteral("N"));
     const QDate dueFirst = args.date(8, QStringLiteral("vencimento inicial"));
     const QDate dueLast = args.date(9, QStringLiteral("vencimento final"));
-    if (dueFirst.isValid())
-        where.add(QStringLiteral("R.DTVENBOLREC >= ?"), {sqlDate(dueFirst)});
-    if (dueLast.isValid())
-        where.add(QStringLiteral("R.DTVENBOLREC <= ?"), {sqlDate(dueLast)});
-    addValueRange(where, args.number(13, QStringLiteral("valor inicial")),
-                  args.number(14, QStringLiteral("valor final")));
+    where.addDateRange(QStringLiteral("R.DTVENBOLREC"), dueFirst, dueLast);
+    where.addValueRange(QStringLiteral("R.VRFINALBREC"),
+                        centsFromValue(args.number(13, QStringLiteral("valor inicial"))),
+                        centsFromValue(args.number(14, QStringLiteral("valor final"))));
     addChoice(where, args, 15, QStringLiteral("status"), QStringLiteral("R.IDSTATBOL"),
               QStringLiteral("E"), QStringLiteral("P"));
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))

@@ -39,14 +39,6 @@ const QString kSelect = QStringLiteral(
     " LEFT JOIN CONTCORR CC ON CC.CDREDUCONT = C.CDREDUCONT"
     " LEFT JOIN BANCO BC ON BC.CDBANCO = CC.CDBANCO");
 
-void addDateRange(SqlWhere &where, const QString &column, QDate first, QDate last)
-{
-    if (first.isValid())
-        where.add(column + QStringLiteral(" >= ?"), {sqlDate(first)});
-    if (last.isValid())
-        where.add(column + QStringLiteral(" <= ?"), {sqlDate(last)});
-}
-
 } // namespace
 
 QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
@@ -66,8 +58,8 @@ QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
 
     SqlWhere where;
     where.add(QStringLiteral("C.CDEMPRESA = ?"), {company});
-    addDateRange(where, QStringLiteral("C.DTCOMPENCTPAG"), compFirst, compLast);
-    addDateRange(where, QStringLiteral("C.DTLANCCOMPPAG"), postFirst, postLast);
+    where.addDateRange(QStringLiteral("C.DTCOMPENCTPAG"), compFirst, compLast);
+    where.addDateRange(QStringLiteral("C.DTLANCCOMPPAG"), postFirst, postLast);
     where.addIn(QStringLiteral("C.CDOPERLANCCOMCP"), *operators);
     where.addIn(QStringLiteral("C.CDFORNECED"), *suppliers);
     QSqlQuery query = runQuery(ctx.db,

@@ -49,14 +49,8 @@ QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
 
     SqlWhere where;
     where.add(QStringLiteral("M.CDEMPRESA = ? AND M.IDSITMOVI = 'A'"), {company});
-    if (first.isValid())
-        where.add(QStringLiteral("M.DTMOVIDEBI >= ?"), {sqlDate(first)});
-    if (last.isValid())
-        where.add(QStringLiteral("M.DTMOVIDEBI <= ?"), {sqlDate(last)});
-    if (low > 0)
-        where.add(QStringLiteral("M.VRMOVIDEBI >= ?"), {low});
-    if (high > 0)
-        where.add(QStringLiteral("M.VRMOVIDEBI <= ?"), {high});
+    where.addDateRange(QStringLiteral("M.DTMOVIDEBI"), first, last);
+    where.addValueRange(QStringLiteral("M.VRMOVIDEBI"), low, high);
     where.addIn(QStringLiteral("M.CDTPDEBIBANC"), *types);
     where.addIn(QStringLiteral("M.CDREDUCONT"), *accounts);
     QSqlQuery query = runQuery(ctx.db,

@@ -2,8 +2,6 @@
 
 namespace server::methods::recordsets {
 
-namespace {
-
 rpc::FieldDef str(const char *name, int size)
 {
     return {QString::fromLatin1(name), rpc::FieldKind::String, size};
@@ -18,8 +16,6 @@ rpc::FieldDef dat(const char *name)
 {
     return {QString::fromLatin1(name), rpc::FieldKind::DateTime, 0};
 }
-
-} // namespace
 
 const QList<rpc::FieldDef> &compensacao()
 {

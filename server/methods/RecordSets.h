@@ -8,6 +8,11 @@
 
 namespace server::methods::recordsets {
 
+// A field of each kind: text of `size` characters, number, date.
+rpc::FieldDef str(const char *name, int size);
+rpc::FieldDef flt(const char *name);
+rpc::FieldDef dat(const char *name);
+
 const QList<rpc::FieldDef> &compensacao();  // cdsCompensacao
 const QList<rpc::FieldDef> &boletosPag();   // cdsBoletosPag
 const QList<rpc::FieldDef> &boletosRec();   // cdsBoletosRec / cdsBoletosMarcados

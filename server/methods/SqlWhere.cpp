@@ -1,5 +1,7 @@
 #include "SqlWhere.h"
 
+#include "Sql.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -32,6 +34,22 @@ void SqlWhere::addIn(const QString &column, const QStringList &codes)
     m_conditions += QStringLiteral("%1 IN (%2)").arg(column, marks.join(QStringLiteral(", ")));
     for (const QString &code : codes)
         m_values += code;
+}
+
+void SqlWhere::addDateRange(const QString &column, QDate first, QDate last)
+{
+    if (first.isValid())
+        add(column + QStringLiteral(" >= ?"), {sqlDate(first)});
+    if (last.isValid())
+        add(column + QStringLiteral(" <= ?"), {sqlDate(last)});
+}
+
+void SqlWhere::addValueRange(const QString &column, qint64 low, qint64 high)
+{
+    if (low > 0)
+        add(column + QStringLiteral(" >= ?"), {low});
+    if (high > 0)
+        add(column + QStringLiteral(" <= ?"), {high});
 }
 
 QString SqlWhere::text() const

@@ -16,20 +16,9 @@ namespace {
 
 const QString kAdmin = QStringLiteral("ADMIN");
 
-rpc::FieldDef str(const char *name, int size)
-{
-    return {QString::fromLatin1(name), rpc::FieldKind::String, size};
-}
-
-rpc::FieldDef flt(const char *name)
-{
-    return {QString::fromLatin1(name), rpc::FieldKind::Float, 0};
-}
-
-rpc::FieldDef dat(const char *name)
-{
-    return {QString::fromLatin1(name), rpc::FieldKind::DateTime, 0};
-}
+using server::methods::recordsets::dat;
+using server::methods::recordsets::flt;
+using server::methods::recordsets::str;
 
 // cdsNovaComp and cdsBolPag as the screen declares them.
 const QList<rpc::FieldDef> &novaCompFields()

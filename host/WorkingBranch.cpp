@@ -2,11 +2,8 @@
 
 #include "shell/DBGeral.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-
-#include <stdexcept>
 
 namespace host {
 
@@ -15,15 +12,11 @@ namespace {
 // Branches of the companies the operator may work with, in code order.
 QStringList allowedBranches(const QString &operatorCode)
 {
-    QSqlQuery query(shell::dtmDBGeral().Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT F.CDFILIAL FROM FILIAL F "
-                                      "JOIN OPEREMPRESA O ON O.CDEMPRESA = F.CDEMPRESA "
-                                      "WHERE O.CDOPERADOR = ? ORDER BY F.CDFILIAL")))
-        throw std::runtime_error(query.lastError().text().toStdString());
-    query.addBindValue(operatorCode);
-    if (!query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString());
+    QSqlQuery query = shell::dtmDBGeral().Lookup(
+        QStringLiteral("SELECT F.CDFILIAL FROM FILIAL F "
+                       "JOIN OPEREMPRESA O ON O.CDEMPRESA = F.CDEMPRESA "
+                       "WHERE O.CDOPERADOR = ? ORDER BY F.CDFILIAL"),
+        {operatorCode});
     QStringList branches;
     while (query.next())
         branches << query.value(0).toString();

@@ -159,6 +159,21 @@ const TCodePage &TdtmDBGeral::CodePage()
     return m_codePage;
 }
 
+QSqlQuery TdtmDBGeral::Lookup(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    for (const QVariant &value : values) {
+        CheckStorable(value);
+        query.addBindValue(value);
+    }
+    if (!query.exec())
+        throw std::runtime_error(query.lastError().text().toStdString());
+    return query;
+}
+
 void TdtmDBGeral::CheckStorable(const QVariant &value)
 {
     if (value.metaType().id() == QMetaType::QString && !value.isNull())

@@ -8,6 +8,8 @@
 #include "TCodePage.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <QString>
 #include <QVariant>
 
@@ -40,6 +42,9 @@ public:
     // A text value bound to a statement must fit the code page: throws std::runtime_error
     // with a Portuguese text otherwise. Other values pass.
     void CheckStorable(const QVariant &value);
+    // Prepares and runs a read with positional values (each checked by CheckStorable); throws
+    // std::runtime_error with the driver's text on a database error.
+    QSqlQuery Lookup(const QString &sql, const QVariantList &values);
 
 private:
     void open();

@@ -2,10 +2,7 @@
 
 #include "DBGeral.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-
-#include <stdexcept>
 
 namespace shell {
 
@@ -15,22 +12,6 @@ Session &storage()
 {
     static Session session;
     return session;
-}
-
-// Runs a one-row lookup; throws with the driver's text on a database error.
-QSqlQuery runLookup(const QString &sql, const QVariantList &values)
-{
-    QSqlQuery query(dtmDBGeral().Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw std::runtime_error(query.lastError().text().toStdString());
-    for (const QVariant &value : values) {
-        dtmDBGeral().CheckStorable(value);
-        query.addBindValue(value);
-    }
-    if (!query.exec())
-        throw std::runtime_error(query.lastError().text().toStdString());
-    return query;
 }
 
 } // namespace
@@ -79,14 +60,14 @@ int WebPort()
 
 double DataProc(const QString &branch)
 {
-    QSqlQuery query = runLookup(
+    QSqlQuery query = dtmDBGeral().Lookup(
         QStringLiteral("SELECT DTPROCESSO FROM FILIAL WHERE CDFILIAL = ?"), {branch});
     return query.next() ? SqlDateToDays(query.value(0)) : 0;
 }
 
 bool AcessoOperEmpresa(const QString &operatorCode, const QString &companyCode)
 {
-    QSqlQuery query = runLookup(
+    QSqlQuery query = dtmDBGeral().Lookup(
         QStringLiteral("SELECT 1 FROM OPEREMPRESA WHERE CDOPERADOR = ? AND CDEMPRESA = ?"),
         {operatorCode, companyCode});
     return query.next();

@@ -509,11 +509,6 @@ KeyIndex *TClientDataSet::indexFor(const QString &keyFields)
 
 // ---- editing --------------------------------------------------------------------------------
 
-bool TClientDataSet::editing() const
-{
-    return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert;
-}
-
 void TClientDataSet::Insert()
 {
     checkActive();
@@ -568,7 +563,7 @@ void TClientDataSet::discardNewRow()
 void TClientDataSet::Edit()
 {
     checkActive();
-    if (editing())
+    if (Editing())
         return;
     if (d->cursor == kNoSlot)
         throw EDatabaseError(QStringLiteral("Conjunto de dados vazio."));
@@ -582,11 +577,11 @@ void TClientDataSet::Edit()
 void TClientDataSet::Post()
 {
     checkActive();
-    if (!editing())
+    if (!Editing())
         return;
     emit aboutToPost();
     fire(BeforePost);
-    if (!editing())
+    if (!Editing())
         return; // a handler cancelled
     for (const auto &field : m_fields) {
         if (field->Required() && !d->buffer[size_t(field->Index())].isValid())
@@ -620,7 +615,7 @@ void TClientDataSet::Post()
 
 void TClientDataSet::Cancel()
 {
-    if (!editing())
+    if (!Editing())
         return;
     const bool inserting = m_state == TDataSetState::dsInsert;
     if (inserting)
@@ -737,14 +732,14 @@ QVariant TClientDataSet::valueOf(quint32 slot, int fieldIndex) const
 {
     if (slot == kNoSlot)
         return {};
-    if (editing() && slot == d->cursor)
+    if (Editing() && slot == d->cursor)
         return d->buffer[size_t(fieldIndex)];
     return d->store.value(slot, fieldIndex);
 }
 
 void TClientDataSet::writeValue(int fieldIndex, const QVariant &stored)
 {
-    if (!editing())
+    if (!Editing())
         throw EDatabaseError(QStringLiteral("O conjunto de dados %1 não está em edição nem em "
                                             "inclusão.").arg(displayName()));
     d->buffer[size_t(fieldIndex)] = stored;
@@ -765,7 +760,7 @@ void TClientDataSet::checkActive() const
 // Moving away from a row being edited or inserted posts it first.
 void TClientDataSet::checkBrowseMode()
 {
-    if (editing())
+    if (Editing())
         Post();
 }
 

@@ -64,6 +64,11 @@ public:
     // Opening and content.
     bool Active() const { return m_state != TDataSetState::dsInactive; }
     TDataSetState State() const { return m_state; }
+    // Edit or insert state: a row is being changed.
+    bool Editing() const
+    {
+        return m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert;
+    }
     void CreateDataSet();                 // opens empty; AfterOpen runs
     void Close();
     void EmptyDataSet();                  // posts a pending row, deletes every row; stays open
@@ -159,7 +164,6 @@ private:
     TField *addField(const QString &name, TFieldType type, int size);
     void checkActive() const;
     void checkBrowseMode();
-    bool editing() const;
     void setState(TDataSetState state);
     void resetContent();
     void openWith(bool wasActive);

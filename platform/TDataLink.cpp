@@ -70,10 +70,7 @@ bool TDataLink::Active() const
 
 bool TDataLink::Editing() const
 {
-    if (!m_dataSet)
-        return false;
-    const TDataSetState state = m_dataSet->State();
-    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+    return m_dataSet && m_dataSet->Editing();
 }
 
 bool TDataLink::HasRecord() const

@@ -47,8 +47,7 @@ QScrollArea *scrollBox(QWidget *parent, const QString &name)
 
 bool isEditing(const platform::TClientDataSet *data)
 {
-    return data && (data->State() == platform::TDataSetState::dsEdit
-                    || data->State() == platform::TDataSetState::dsInsert);
+    return data && data->Editing();
 }
 
 } // namespace

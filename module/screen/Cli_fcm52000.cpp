@@ -179,8 +179,7 @@ QString TfrmCompContPag::msg(const QString &key) const
 
 bool TfrmCompContPag::Editing() const
 {
-    const TDataSetState state = cdsCompensacao->State();
-    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+    return cdsCompensacao->Editing();
 }
 
 bool TfrmCompContPag::pageSwitching() const

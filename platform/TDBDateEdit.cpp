@@ -27,9 +27,14 @@ int fullYear(int year, qsizetype digits)
 
 } // namespace
 
+QString InvalidDateMessage(const QString &text)
+{
+    return QStringLiteral("'%1' não é uma data válida.").arg(text);
+}
+
 EInvalidDate::EInvalidDate(const QString &text)
-    : std::runtime_error(QStringLiteral("'%1' não é uma data válida.").arg(text).toStdString()),
-      m_message(QStringLiteral("'%1' não é uma data válida.").arg(text))
+    : std::runtime_error(InvalidDateMessage(text).toStdString()),
+      m_message(InvalidDateMessage(text))
 {
 }
 

@@ -10,6 +10,9 @@
 namespace platform {
 
 // The text typed into a date edit is not a date.
+// The text that refuses a typed text that is not a date.
+QString InvalidDateMessage(const QString &text);
+
 class EInvalidDate : public std::runtime_error
 {
 public:

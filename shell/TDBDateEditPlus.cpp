@@ -22,7 +22,7 @@ void TDBDateEditPlus::CheckValidDate() const
     try {
         TDBDateEdit::CheckValidDate();
     } catch (const platform::EInvalidDate &) {
-        MensErro(QStringLiteral("'%1' não é uma data válida.").arg(displayText()));
+        MensErro(platform::InvalidDateMessage(displayText()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "DateValue.h"
 #include "Errors.h"
 #include "TCalendarPopup.h"
+#include "platform/TDBDateEdit.h"
 
 #include <QApplication>
 
@@ -48,7 +49,7 @@ void TDateEditPlus::CheckValidDate() const
 {
     const std::optional<QDate> date = ParseDateText(text());
     if (date && !date->isValid())
-        MensErro(QStringLiteral("'%1' não é uma data válida.").arg(displayText()));
+        MensErro(platform::InvalidDateMessage(displayText()));
 }
 
 void TDateEditPlus::DropDown()

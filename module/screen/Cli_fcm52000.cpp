@@ -289,11 +289,6 @@ void TfrmCompContPag::sbtCancelarClick(QObject *)
     HabilitaDesabilitaCampos(false);
 }
 
-void TfrmCompContPag::sbtExcluirClick(QObject *)
-{
-    // Deleting is the server's: the list row goes only when the server has deleted it.
-}
-
 void TfrmCompContPag::sbtConfirmarClick(QObject *)
 {
     // A compensation exists only once the server has generated it.
@@ -313,16 +308,12 @@ void TfrmCompContPag::sbtProcurarClick(QObject *sender)
         shell::Procura(cdsDebitos);
 }
 
-void TfrmCompContPag::sbtVerificarClick(QObject *)
-{
-    if (!Editing())
-        GetCompensacao(true, QString());
-}
-
 void TfrmCompContPag::sbtFiltroClick(QObject *)
 {
     if (!Editing())
         CriaFiltroCompPag(edtCdEmpresa->Text(), filters::TFiltroPattern::kBotaoFiltro);
+    else
+        FiltraItens();
 }
 
 // ---- Company band and the list --------------------------------------------------------------
@@ -473,14 +464,6 @@ void TfrmCompContPag::cdsBoletosPagAfterOpen(platform::TClientDataSet *)
 {
 }
 
-void TfrmCompContPag::cdsBoletosRecAfterOpen(platform::TClientDataSet *)
-{
-}
-
-void TfrmCompContPag::cdsDebitosAfterOpen(platform::TClientDataSet *)
-{
-}
-
 void TfrmCompContPag::drawCheckColumn(platform::TDBGrid *grid, QPainter *painter,
                                       const QRect &rect, int row, int column,
                                       const QBrush &brush)
@@ -504,20 +487,6 @@ void TfrmCompContPag::dbgContaPagDrawColumnCell(platform::TDBGrid *grid, QPainte
     drawCheckColumn(grid, painter, rect, row, column, brush);
 }
 
-void TfrmCompContPag::dbgContaDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
-                                             const QRect &rect, int row, int column,
-                                             const QBrush &brush)
-{
-    drawCheckColumn(grid, painter, rect, row, column, brush);
-}
-
-void TfrmCompContPag::dbgLancCCorrDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
-                                                 const QRect &rect, int row, int column,
-                                                 const QBrush &brush)
-{
-    drawCheckColumn(grid, painter, rect, row, column, brush);
-}
-
 void TfrmCompContPag::swallowDelete(int &key)
 {
     if (key == Qt::Key_Delete)
@@ -529,33 +498,7 @@ void TfrmCompContPag::dbgContaPagKeyDown(platform::TDBGrid *, int &key, Qt::Keyb
     swallowDelete(key);
 }
 
-void TfrmCompContPag::dbgContaKeyDown(platform::TDBGrid *, int &key, Qt::KeyboardModifiers)
-{
-    swallowDelete(key);
-}
-
-void TfrmCompContPag::dbgLancCCorrKeyDown(platform::TDBGrid *, int &key, Qt::KeyboardModifiers)
-{
-    swallowDelete(key);
-}
-
 void TfrmCompContPag::dbgContaPagCellClick(platform::TDBGrid *, int)
-{
-}
-
-void TfrmCompContPag::dbgContaCellClick(platform::TDBGrid *, int)
-{
-}
-
-void TfrmCompContPag::dbgLancCCorrCellClick(platform::TDBGrid *, int)
-{
-}
-
-void TfrmCompContPag::dbgContaTitleClick(platform::TDBGrid *, int)
-{
-}
-
-void TfrmCompContPag::dbgLancCCorrTitleClick(platform::TDBGrid *, int)
 {
 }
 
@@ -564,23 +507,6 @@ void TfrmCompContPag::dbgContaPagEnter(QObject *)
 }
 
 void TfrmCompContPag::dbgContaPagExit(QObject *)
-{
-}
-
-void TfrmCompContPag::dbrItensCompChange(QObject *)
-{
-    ntbItens->SetPageIndex(dbrItensComp->ItemIndex() == 0 ? 0 : 1);
-}
-
-void TfrmCompContPag::ntbItensPageChanged(QObject *)
-{
-}
-
-void TfrmCompContPag::ntbItensEnter(QObject *)
-{
-}
-
-void TfrmCompContPag::ntbItensExit(QObject *)
 {
 }
 

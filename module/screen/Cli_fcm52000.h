@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QVariantList>
 
 class QAction;
 class QLabel;
@@ -207,6 +208,25 @@ public:
 
     bool Editing() const;
 
+    // Offset items: receivable boletos (notebook page 0) and bank debits (page 1). Loading
+    // through the kind's filter dialog keeps the marks; toggling keeps the total to offset.
+    void getBoletosRec(bool keepPosition);
+    void getLancDeb(bool keepPosition);
+    void MarcaDesmarcaBolRec();
+    void MarcaDesmarcaDeb();
+    void MarcaDesmarcaTodosBolRec(bool mark);
+    void MarcaDesmarcaTodosDeb(bool mark);
+    void VerificaBolJaMarcado();
+    void VerificaLancJaMarcado();
+    // The search command follows whether the offered list of the page shown has rows.
+    void HabilitaProcuraItens();
+    // The filter command while editing: the dialog of the page's kind, shown.
+    void FiltraItens();
+
+    // Generating and deleting: the current compensation copied into cdsNovaComp, the one-row
+    // packet both server calls take.
+    void CopiaNovaComp();
+
 private:
     void createData();
     void buildCompanyBand();
@@ -233,6 +253,23 @@ private:
     QString compText(const char *name) const;
     bool listPageActive() const;
     bool pageSwitching() const;
+
+    // Offset items: one body for both kinds, driven by the kind's descriptor.
+    struct OffsetKind;
+    OffsetKind offsetKind(int page) const;
+    OffsetKind shownKind() const;
+    void runItemFilter(const OffsetKind &kind, const QString &modo);
+    void getItens(const OffsetKind &kind, bool keepPosition);
+    QVariantList itemKey(const OffsetKind &kind) const; // of the current offered row
+    void VerificaItemJaMarcado(const OffsetKind &kind);
+    void MarcaDesmarcaItem(const OffsetKind &kind);
+    void MarcaDesmarcaTodos(const OffsetKind &kind, bool mark);
+    // The current receivable boleto entered on or before both dates.
+    bool entryDateAllowed() const;
+    void askMarkAll(const OffsetKind &kind);
+    void itemKeyDown(const OffsetKind &kind, int &key, Qt::KeyboardModifiers mods);
+    void itemCellClick(const OffsetKind &kind, int column);
+    void itemTitleClick(const OffsetKind &kind, int column);
 
     QImage m_pictures[3]; // unchecked, checked, greyed
     bool m_bandPassedThrough = false;

@@ -2,6 +2,8 @@
 
 #include "filters/Cli_fcm52002.h"
 #include "platform/TMaskEdit.h"
+#include "shell/TDateEditPlus.h"
+#include "shell/TButtonFlat.h"
 #include "screen/Cli_fcm52000.h"
 #include "shell/Application.h"
 #include "shell/ServerLogin.h"
@@ -67,4 +69,21 @@ void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code
     QTest::keyClick(screen->edtCdEmpresa, Qt::Key_Backspace);
     typeText(screen->edtCdEmpresa, code);
     QTest::keyClick(screen->edtCdEmpresa, Qt::Key_Tab);
+}
+
+std::function<int(QDialog *)> confirmListRange(double from, double to)
+{
+    return [from, to](QDialog *dialog) {
+        auto *filter = static_cast<fcm52000::filters::TfrmFiltroCompPag *>(dialog);
+        filter->show();
+        filter->depDtCompIni->SetDate(from);
+        filter->depDtCompFin->SetDate(to);
+        filter->sbtConfirma->click();
+        return filter->result();
+    };
+}
+
+double sessionToday()
+{
+    return shell::DataProc(shell::FiliProc());
 }

@@ -9,8 +9,10 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
+class QDialog;
 class QWidget;
 
 namespace fcm52000::screen { class TfrmCompContPag; }
@@ -42,3 +44,9 @@ using testutil::showActive;
 using testutil::typeText;
 // The company code typed into the band and the band left with Tab.
 void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code);
+
+// The operator's answer in the compensation list filter: the compensation dates set to `from`
+// to `to` (days from 30/12/1899), then confirmed.
+std::function<int(QDialog *)> confirmListRange(double from, double to);
+// The session's processing date.
+double sessionToday();

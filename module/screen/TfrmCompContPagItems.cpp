@@ -1,0 +1,407 @@
+// Offset items: the receivable boletos or bank debit postings that pay the selected payable
+// boleto. Both kinds run through one body driven by their descriptor (OffsetKind); the names
+// the rest of the screen calls (getBoletosRec, MarcaDesmarcaDeb, ...) are thin entries to it.
+
+#include "screen/Cli_fcm52000.h"
+
+#include "platform/TClientDataSet.h"
+#include "platform/TDBGrid.h"
+#include "platform/TDBRadioGroup.h"
+#include "platform/TMaskEdit.h"
+#include "platform/TNotebook.h"
+#include "shell/Errors.h"
+#include "shell/TDBDateEditPlus.h"
+#include "shell/UiService.h"
+#include "shell/Utils.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace fcm52000::screen {
+
+namespace {
+
+const QString kIdMarcado = QStringLiteral("IDMARCADO");
+const QString kTotal = QStringLiteral("VRTOTALCOMPPAG");
+const QString kEntryDate = QStringLiteral("DTENTRSAID");
+const QString kEsconde = QStringLiteral("ESCONDE_FILTRO");
+const QString kBotao = QStringLiteral("BOTAO_FILTRO");
+
+// Bound controls stop following the cursor for a walk over the whole list; at the end the
+// cursor is back on the first row and the grid is repainted once, whatever happened.
+class WalkWithoutControls
+{
+public:
+    explicit WalkWithoutControls(platform::TClientDataSet *data)
+        : m_data(data)
+    {
+        m_data->DisableControls();
+        m_data->First();
+    }
+    ~WalkWithoutControls()
+    {
+        try {
+            if (m_data->Editing())
+                m_data->Cancel();
+            m_data->First();
+        } catch (...) {
+            // The walk already failed; its error is the one the operator sees.
+        }
+        m_data->EnableControls();
+    }
+    WalkWithoutControls(const WalkWithoutControls &) = delete;
+    WalkWithoutControls &operator=(const WalkWithoutControls &) = delete;
+
+private:
+    platform::TClientDataSet *m_data;
+};
+
+} // namespace
+
+// What differs between the two kinds of offset items.
+struct TfrmCompContPag::OffsetKind
+{
+    int page;                          // notebook page and radio item index
+    platform::TDBGrid *grid;
+    platform::TClientDataSet *offered; // the list the filter loads
+    platform::TClientDataSet *kept;    // the marked items, kept across reloads
+    QString keyFields;                 // "A;B", as Locate takes them
+    QStringList keys;
+    QString valueField;
+    // The filter dialog's entry (company, mode); null while the dialog is not built.
+    void (*loadFilter)(const QString &empresa, const QString &modo);
+    QString confirmMark;
+    QString confirmUnmark;
+    bool entryDateRule;                // a receivable boleto is marked only up to its dates
+};
+
+TfrmCompContPag::OffsetKind TfrmCompContPag::offsetKind(int page) const
+{
+    if (page == 0)
+        return {0,
+                dbgConta,
+                cdsBoletosRec,
+                cdsBoletosMarcados,
+                QStringLiteral("CDFILIBOLREC;NRLANBOLREC"),
+                {QStringLiteral("CDFILIBOLREC"), QStringLiteral("NRLANBOLREC")},
+                QStringLiteral("VRFINALBREC"),
+                nullptr,
+                QStringLiteral("CONF_MARC"),
+                QStringLiteral("CONF_DMARC"),
+                true};
+    return {1,
+            dbgLancCCorr,
+            cdsDebitos,
+            cdsLancMarcados,
+            QStringLiteral("CDREDUCONT;NRMOVIDEBI"),
+            {QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI")},
+            QStringLiteral("VRMOVIDEBI"),
+            nullptr,
+            QStringLiteral("CONF_MARC_LANC"),
+            QStringLiteral("CONF_DESMARC_LANC"),
+            false};
+}
+
+TfrmCompContPag::OffsetKind TfrmCompContPag::shownKind() const
+{
+    return offsetKind(ntbItens->PageIndex() == 0 ? 0 : 1);
+}
+
+// ---- The filter dialogs -----------------------------------------------------------------
+
+void TfrmCompContPag::runItemFilter(const OffsetKind &kind, const QString &modo)
+{
+    if (kind.loadFilter) {
+        kind.loadFilter(edtCdEmpresa->Text(), modo);
+        return;
+    }
+    shell::MensErro(kind.page == 0
+                            ? QStringLiteral("O filtro de contas a receber ainda não está "
+                                             "disponível nesta versão.")
+                            : QStringLiteral("O filtro de débitos em conta corrente ainda não "
+                                             "está disponível nesta versão."));
+}
+
+// ---- Kind, page and focus ---------------------------------------------------------------
+
+void TfrmCompContPag::dbrItensCompChange(QObject *)
+{
+    const int page = dbrItensComp->ItemIndex() == 0 ? 0 : 1;
+    // A focused grid on the page that goes would hand the focus down the tab order, as far
+    // as the company band, which is the operator choosing the company again: the focus stays
+    // in the notebook and goes to the grid of the page shown.
+    const bool focusInside = ntbItens->isAncestorOf(QApplication::focusWidget());
+    if (focusInside)
+        ntbItens->setFocus();
+    ntbItens->SetPageIndex(page);
+    if (focusInside)
+        offsetKind(page).grid->setFocus();
+}
+
+void TfrmCompContPag::ntbItensPageChanged(QObject *)
+{
+    if (!Editing())
+        return;
+    const OffsetKind kind = shownKind();
+    double total = 0;
+    if (kind.kept->Active()) {
+        platform::TField *value = kind.kept->FieldByName(kind.valueField);
+        for (kind.kept->First(); !kind.kept->Eof(); kind.kept->Next())
+            total += shell::RoundDec(value->AsFloat(), 2);
+    }
+    cdsCompensacao->FieldByName(kTotal)->SetAsFloat(total);
+}
+
+void TfrmCompContPag::ntbItensEnter(QObject *)
+{
+    if (!Editing())
+        return;
+    SetCommandEnabled(mnuFiltro, true);
+    SetCommandEnabled(mnuVerificar, true);
+    getItens(shownKind(), true);
+    HabilitaProcuraItens();
+}
+
+void TfrmCompContPag::ntbItensExit(QObject *)
+{
+    if (!Editing())
+        return;
+    SetCommandEnabled(mnuFiltro, false);
+    SetCommandEnabled(mnuVerificar, false);
+    SetCommandEnabled(mnuProcurar, false);
+}
+
+void TfrmCompContPag::HabilitaProcuraItens()
+{
+    const OffsetKind kind = shownKind();
+    SetCommandEnabled(mnuProcurar, kind.offered->Active() && !kind.offered->IsEmpty());
+}
+
+void TfrmCompContPag::FiltraItens()
+{
+    runItemFilter(shownKind(), kBotao);
+    HabilitaProcuraItens();
+}
+
+// ---- Loading and keeping the marks ------------------------------------------------------
+
+void TfrmCompContPag::getBoletosRec(bool keepPosition)
+{
+    getItens(offsetKind(0), keepPosition);
+}
+
+void TfrmCompContPag::getLancDeb(bool keepPosition)
+{
+    getItens(offsetKind(1), keepPosition);
+}
+
+QVariantList TfrmCompContPag::itemKey(const OffsetKind &kind) const
+{
+    QVariantList values;
+    const bool none = !kind.offered->Active() || kind.offered->IsEmpty();
+    for (const QString &key : kind.keys)
+        values << (none ? QString() : kind.offered->FieldByName(key)->AsString());
+    return values;
+}
+
+void TfrmCompContPag::getItens(const OffsetKind &kind, bool keepPosition)
+{
+    const QVariantList current = itemKey(kind);
+    runItemFilter(kind, kEsconde);
+    if (keepPosition)
+        kind.offered->Locate(kind.keyFields, current);
+}
+
+void TfrmCompContPag::cdsBoletosRecAfterOpen(platform::TClientDataSet *)
+{
+    VerificaBolJaMarcado();
+}
+
+void TfrmCompContPag::cdsDebitosAfterOpen(platform::TClientDataSet *)
+{
+    VerificaLancJaMarcado();
+}
+
+void TfrmCompContPag::VerificaBolJaMarcado()
+{
+    VerificaItemJaMarcado(offsetKind(0));
+}
+
+void TfrmCompContPag::VerificaLancJaMarcado()
+{
+    VerificaItemJaMarcado(offsetKind(1));
+}
+
+void TfrmCompContPag::VerificaItemJaMarcado(const OffsetKind &kind)
+{
+    if (!Editing())
+        return;
+    platform::TClientDataSet *offered = kind.offered;
+    const WalkWithoutControls walk(offered);
+    if (!kind.kept->Active() || kind.kept->IsEmpty())
+        return;
+    platform::TField *flag = offered->FieldByName(kIdMarcado);
+    for (; !offered->Eof(); offered->Next()) {
+        if (!kind.kept->Locate(kind.keyFields, itemKey(kind)))
+            continue;
+        offered->Edit();
+        flag->SetAsString(QStringLiteral("S"));
+        offered->Post();
+    }
+}
+
+// ---- Toggling ---------------------------------------------------------------------------
+
+void TfrmCompContPag::MarcaDesmarcaBolRec()
+{
+    MarcaDesmarcaItem(offsetKind(0));
+}
+
+void TfrmCompContPag::MarcaDesmarcaDeb()
+{
+    MarcaDesmarcaItem(offsetKind(1));
+}
+
+void TfrmCompContPag::MarcaDesmarcaTodosBolRec(bool mark)
+{
+    MarcaDesmarcaTodos(offsetKind(0), mark);
+}
+
+void TfrmCompContPag::MarcaDesmarcaTodosDeb(bool mark)
+{
+    MarcaDesmarcaTodos(offsetKind(1), mark);
+}
+
+void TfrmCompContPag::MarcaDesmarcaItem(const OffsetKind &kind)
+{
+    platform::TClientDataSet *offered = kind.offered;
+    if (!Editing() || !offered->Active() || offered->IsEmpty())
+        return;
+    if (!kind.kept->Active())
+        kind.kept->CreateDataSet();
+    platform::TField *flag = offered->FieldByName(kIdMarcado);
+    platform::TField *total = cdsCompensacao->FieldByName(kTotal);
+    const double value = shell::RoundDec(offered->FieldByName(kind.valueField)->AsFloat(), 2);
+    if (flag->AsString() == QLatin1String("N")) {
+        offered->Edit();
+        flag->SetAsString(QStringLiteral("S"));
+        kind.kept->Insert();
+        platform::CopyRecordByName(offered, kind.kept);
+        kind.kept->Post();
+        offered->Post();
+        total->SetAsFloat(total->AsFloat() + value);
+    } else {
+        offered->Edit();
+        flag->SetAsString(QStringLiteral("N"));
+        if (kind.kept->Locate(kind.keyFields, itemKey(kind)))
+            kind.kept->Delete();
+        offered->Post();
+        total->SetAsFloat(total->AsFloat() - value);
+    }
+}
+
+bool TfrmCompContPag::entryDateAllowed() const
+{
+    const double entry = cdsBoletosRec->FieldByName(kEntryDate)->AsDateTime();
+    return entry <= dbeDtComp->GetDate() && entry <= dbeDtBaixa->GetDate();
+}
+
+void TfrmCompContPag::MarcaDesmarcaTodos(const OffsetKind &kind, bool mark)
+{
+    if (!Editing() || !kind.offered->Active())
+        return;
+    platform::TClientDataSet *offered = kind.offered;
+    const WalkWithoutControls walk(offered);
+    platform::TField *flag = offered->FieldByName(kIdMarcado);
+    const QString wanted = mark ? QStringLiteral("N") : QStringLiteral("S");
+    for (; !offered->Eof(); offered->Next()) {
+        if (flag->AsString() != wanted)
+            continue;
+        // Rows entered after the dates are passed over without a word.
+        if (mark && kind.entryDateRule && !entryDateAllowed())
+            continue;
+        MarcaDesmarcaItem(kind);
+    }
+}
+
+void TfrmCompContPag::askMarkAll(const OffsetKind &kind)
+{
+    const double total = shell::RoundDec(cdsCompensacao->FieldByName(kTotal)->AsFloat(), 2);
+    const bool mark = total == 0;
+    if (msgPadrao.ShowMsg(mark ? kind.confirmMark : kind.confirmUnmark) == shell::mrYes)
+        MarcaDesmarcaTodos(kind, mark);
+}
+
+// ---- Grid triggers ----------------------------------------------------------------------
+
+void TfrmCompContPag::itemKeyDown(const OffsetKind &kind, int &key,
+                                  Qt::KeyboardModifiers mods)
+{
+    swallowDelete(key);
+    if (!Editing() || key != Qt::Key_Space)
+        return;
+    if (mods & Qt::ControlModifier)
+        askMarkAll(kind);
+    else
+        MarcaDesmarcaItem(kind);
+}
+
+void TfrmCompContPag::itemCellClick(const OffsetKind &kind, int column)
+{
+    platform::TField *field = kind.grid->ColumnField(column);
+    if (field && field->FieldName().compare(kIdMarcado, Qt::CaseInsensitive) == 0)
+        MarcaDesmarcaItem(kind);
+}
+
+void TfrmCompContPag::itemTitleClick(const OffsetKind &kind, int column)
+{
+    if (Editing() && column == shell::IndiceCol(kind.grid, kIdMarcado))
+        askMarkAll(kind);
+}
+
+void TfrmCompContPag::dbgContaKeyDown(platform::TDBGrid *, int &key, Qt::KeyboardModifiers mods)
+{
+    itemKeyDown(offsetKind(0), key, mods);
+}
+
+void TfrmCompContPag::dbgLancCCorrKeyDown(platform::TDBGrid *, int &key,
+                                          Qt::KeyboardModifiers mods)
+{
+    itemKeyDown(offsetKind(1), key, mods);
+}
+
+void TfrmCompContPag::dbgContaCellClick(platform::TDBGrid *, int column)
+{
+    itemCellClick(offsetKind(0), column);
+}
+
+void TfrmCompContPag::dbgLancCCorrCellClick(platform::TDBGrid *, int column)
+{
+    itemCellClick(offsetKind(1), column);
+}
+
+void TfrmCompContPag::dbgContaTitleClick(platform::TDBGrid *, int column)
+{
+    itemTitleClick(offsetKind(0), column);
+}
+
+void TfrmCompContPag::dbgLancCCorrTitleClick(platform::TDBGrid *, int column)
+{
+    itemTitleClick(offsetKind(1), column);
+}
+
+void TfrmCompContPag::dbgContaDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
+                                             const QRect &rect, int row, int column,
+                                             const QBrush &brush)
+{
+    drawCheckColumn(grid, painter, rect, row, column, brush);
+}
+
+void TfrmCompContPag::dbgLancCCorrDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
+                                                 const QRect &rect, int row, int column,
+                                                 const QBrush &brush)
+{
+    drawCheckColumn(grid, painter, rect, row, column, brush);
+}
+
+} // namespace fcm52000::screen

@@ -1,0 +1,373 @@
+// Offset items of a compensation being entered, driven like an operator against a real
+// compserver: marking receivable boletos and bank debits one by one and all at once, the
+// total to offset, marks kept across reloads and across a change of kind.
+
+#include "ScreenFixture.h"
+
+#include "data/CompServer.h"
+#include "platform/TClientDataSet.h"
+#include "platform/TDBGrid.h"
+#include "platform/TDBRadioGroup.h"
+#include "platform/TMaskEdit.h"
+#include "platform/TNotebook.h"
+#include "screen/Cli_fcm52000.h"
+#include "shell/CheckResultServ.h"
+#include "shell/TDBDateEditPlus.h"
+#include "shell/TNetConnection.h"
+#include "shell/Utils.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QtTest>
+#include <cmath>
+
+using fcm52000::screen::TfrmCompContPag;
+using shell::ScriptedUiService;
+
+namespace {
+
+QString text(platform::TClientDataSet *data, const char *field)
+{
+    return data->FieldByName(QString::fromLatin1(field))->AsString();
+}
+
+double total(TfrmCompContPag *s)
+{
+    return s->cdsCompensacao->FieldByName(QStringLiteral("VRTOTALCOMPPAG"))->AsFloat();
+}
+
+qint64 cents(double value)
+{
+    return std::llround(value * 100);
+}
+
+// The sum in cents of the rounded values of `field` over the rows of `data`.
+qint64 sumOf(platform::TClientDataSet *data, const char *field)
+{
+    qint64 sum = 0;
+    for (data->First(); !data->Eof(); data->Next())
+        sum += cents(shell::RoundDec(data->FieldByName(QString::fromLatin1(field))->AsFloat(), 2));
+    return sum;
+}
+
+int markedRows(platform::TClientDataSet *data)
+{
+    int marked = 0;
+    for (data->First(); !data->Eof(); data->Next())
+        marked += text(data, "IDMARCADO") == QLatin1String("S");
+    return marked;
+}
+
+void chooseKind(TfrmCompContPag *s, int item)
+{
+    QTest::mouseClick(s->dbrItensComp->findChildren<QRadioButton *>().at(item), Qt::LeftButton);
+}
+
+void clickCheckBox(platform::TDBGrid *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void clickTitle(platform::TDBGrid *grid, int column)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+}
+
+} // namespace
+
+class tst_CompItems : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void togglingKeepsTheRoundedTotal();
+    void marksSurviveAReloadAndAChangeOfKind();
+    void markAllPassesOverLaterEntriesAndAsksByTheTotal();
+    void debitsMarkWithoutConditions();
+    void emptyListAndBrowseModeMarkNothing();
+
+private:
+    TfrmCompContPag *startEntry();
+    // `highest` > 0 leaves out the boletos worth more.
+    void loadReceivables(TfrmCompContPag *s, double highest = 0);
+    void loadDebits(TfrmCompContPag *s);
+    QStringList errors() const { return m_fixture.ui.Texts(ScriptedUiService::kError); }
+
+    ScreenFixture m_fixture;
+};
+
+void tst_CompItems::initTestCase()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+}
+
+void tst_CompItems::cleanup()
+{
+    ScreenFixture::closeAll();
+    m_fixture.ui.calls.clear();
+    m_fixture.ui.questions.clear();
+    m_fixture.ui.modalAnswers.clear();
+}
+
+// Company 01 accepted and a new compensation started, receivable boletos shown.
+TfrmCompContPag *tst_CompItems::startEntry()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    if (!s)
+        return nullptr;
+    enterCompany(s, QStringLiteral("01"));
+    s->sbtIncluir->click();
+    chooseKind(s, 0);
+    const double today = QDate(1899, 12, 30).daysTo(QDate::currentDate());
+    s->dbeDtComp->SetDate(today);
+    s->dbeDtBaixa->SetDate(today);
+    if (!errors().isEmpty() || !s->Editing())
+        return nullptr;
+    return s;
+}
+
+// The company's open receivable boletos, as the receivable filter with wide-open criteria
+// loads them.
+void tst_CompItems::loadReceivables(TfrmCompContPag *s, double highest)
+{
+    fcm52000::data::BoletosRecCriteria criteria;
+    criteria.empresa = QStringLiteral("01");
+    criteria.valorMax = highest;
+    s->cdsBoletosRec->SetData(
+        shell::CheckResultServ(fcm52000::data::GetBoletosRec(*s->netCompContPag, criteria)));
+}
+
+void tst_CompItems::loadDebits(TfrmCompContPag *s)
+{
+    s->cdsDebitos->SetData(shell::CheckResultServ(fcm52000::data::GetDebitos(
+        *s->netCompContPag, QStringLiteral("01"), 0, 0, 0, 0, QString(), QString())));
+}
+
+void tst_CompItems::togglingKeepsTheRoundedTotal()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    loadReceivables(s);
+    QVERIFY(s->cdsBoletosRec->RecordCount() >= 3);
+    // Three boletos worth 1,006, 2,00 and 3,00.
+    const double values[] = {1.006, 2.0, 3.0};
+    s->cdsBoletosRec->First();
+    for (double value : values) {
+        s->cdsBoletosRec->Edit();
+        s->cdsBoletosRec->FieldByName(QStringLiteral("VRFINALBREC"))->SetAsFloat(value);
+        s->cdsBoletosRec->FieldByName(QStringLiteral("DTENTRSAID"))->SetAsDateTime(1);
+        s->cdsBoletosRec->Post();
+        s->cdsBoletosRec->Next();
+    }
+    for (int row = 0; row < 3; ++row) {
+        s->cdsBoletosRec->SetRecNo(row + 1);
+        QTest::keyClick(s->dbgConta, Qt::Key_Space);
+    }
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(cents(total(s)), 601);
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(), 3);
+    QCOMPARE(markedRows(s->cdsBoletosRec), 3);
+    QCOMPARE(s->dbeVrTotComp->text(), QStringLiteral("6,01"));
+
+    // The copy carries every field of the offered row, the mark included.
+    s->cdsBoletosRec->First();
+    QVERIFY(s->cdsBoletosMarcados->Locate(
+        QStringLiteral("CDFILIBOLREC;NRLANBOLREC"),
+        {text(s->cdsBoletosRec, "CDFILIBOLREC"), text(s->cdsBoletosRec, "NRLANBOLREC")}));
+    for (int i = 0; i < s->cdsBoletosRec->FieldCount(); ++i) {
+        const QString name = s->cdsBoletosRec->Fields(i)->FieldName();
+        QCOMPARE(s->cdsBoletosMarcados->FieldByName(name)->AsVariant(),
+                 s->cdsBoletosRec->Fields(i)->AsVariant());
+    }
+
+    // A click on the check box of the first row unmarks it: 1,01 less.
+    clickCheckBox(s->dbgConta, 0);
+    QCOMPARE(cents(total(s)), 500);
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(), 2);
+    // A click on another column only moves.
+    const QRect other = s->dbgConta->visualRect(s->dbgConta->model()->index(0, 2));
+    QTest::mouseClick(s->dbgConta->viewport(), Qt::LeftButton, {}, other.center());
+    QCOMPARE(cents(total(s)), 500);
+
+    // Delete, alone or with Ctrl, removes nothing.
+    QTest::keyClick(s->dbgConta, Qt::Key_Delete);
+    QTest::keyClick(s->dbgConta, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(), 2);
+    QCOMPARE(s->cdsBoletosRec->RecordCount() > 3, true);
+}
+
+void tst_CompItems::marksSurviveAReloadAndAChangeOfKind()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    loadReceivables(s);
+    const int rows = s->cdsBoletosRec->RecordCount();
+    s->cdsBoletosRec->SetRecNo(2);
+    s->MarcaDesmarcaBolRec();
+    s->cdsBoletosRec->SetRecNo(4);
+    s->MarcaDesmarcaBolRec();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    const qint64 marked = cents(total(s));
+    QCOMPARE(marked, sumOf(s->cdsBoletosMarcados, "VRFINALBREC"));
+
+    loadReceivables(s);
+    QCOMPARE(s->cdsBoletosRec->RecordCount(), rows);
+    QCOMPARE(markedRows(s->cdsBoletosRec), 2);
+    QCOMPARE(cents(total(s)), marked);
+
+    // Bank debits have their own marks and total; back on receivables the total returns.
+    chooseKind(s, 1);
+    QCOMPARE(s->ntbItens->PageIndex(), 1);
+    QCOMPARE(cents(total(s)), 0);
+    loadDebits(s);
+    s->cdsDebitos->First();
+    s->MarcaDesmarcaDeb();
+    const qint64 debit = cents(shell::RoundDec(
+        s->cdsDebitos->FieldByName(QStringLiteral("VRMOVIDEBI"))->AsFloat(), 2));
+    QCOMPARE(cents(total(s)), debit);
+    chooseKind(s, 0);
+    QCOMPARE(cents(total(s)), marked);
+    QCOMPARE(s->cdsLancMarcados->RecordCount(), 1);
+    chooseKind(s, 1);
+    QCOMPARE(cents(total(s)), debit);
+}
+
+void tst_CompItems::markAllPassesOverLaterEntriesAndAsksByTheTotal()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    loadReceivables(s);
+    const int rows = s->cdsBoletosRec->RecordCount();
+    QVERIFY(rows > 3);
+    // Two boletos entered after the dates of the compensation.
+    const double dates = s->dbeDtComp->GetDate();
+    QVERIFY(dates > 0);
+    for (int recNo : {1, 3}) {
+        s->cdsBoletosRec->SetRecNo(recNo);
+        s->cdsBoletosRec->Edit();
+        s->cdsBoletosRec->FieldByName(QStringLiteral("DTENTRSAID"))->SetAsDateTime(dates + 1);
+        s->cdsBoletosRec->Post();
+    }
+    int allowed = 0;
+    for (s->cdsBoletosRec->First(); !s->cdsBoletosRec->Eof(); s->cdsBoletosRec->Next())
+        allowed += s->cdsBoletosRec->FieldByName(QStringLiteral("DTENTRSAID"))->AsDateTime()
+                   <= dates;
+    QVERIFY(allowed <= rows - 2);
+    m_fixture.ui.questions << shell::mrYes;
+    QTest::keyClick(s->dbgConta, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kQuestion),
+             QStringList{"Deseja marcar todos os boletos?"});
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(), allowed);
+    QCOMPARE(s->cdsBoletosRec->RecNo(), 1);
+    QCOMPARE(cents(total(s)), sumOf(s->cdsBoletosMarcados, "VRFINALBREC"));
+
+    // The title of the check-box column now offers to unmark; "Não" changes nothing.
+    m_fixture.ui.questions << shell::mrNo;
+    clickTitle(s->dbgConta, 0);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kQuestion).last(),
+             QStringLiteral("Deseja desmarcar todos os boletos?"));
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(), allowed);
+    // Other titles ask nothing.
+    clickTitle(s->dbgConta, 2);
+    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kQuestion), 2);
+
+    // An item kept but filtered out of the list stays kept and counted through unmark-all.
+    double highest = 0;
+    QVariantList gone;
+    for (s->cdsBoletosMarcados->First(); !s->cdsBoletosMarcados->Eof();
+         s->cdsBoletosMarcados->Next()) {
+        const double value =
+            s->cdsBoletosMarcados->FieldByName(QStringLiteral("VRFINALBREC"))->AsFloat();
+        if (value > highest) {
+            highest = value;
+            gone = {text(s->cdsBoletosMarcados, "CDFILIBOLREC"),
+                    text(s->cdsBoletosMarcados, "NRLANBOLREC")};
+        }
+    }
+    loadReceivables(s, highest - 0.01);
+    const QString key = QStringLiteral("CDFILIBOLREC;NRLANBOLREC");
+    QVERIFY(!s->cdsBoletosRec->Locate(key, gone));
+    m_fixture.ui.questions << shell::mrYes;
+    clickTitle(s->dbgConta, 0);
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(), 1);
+    QVERIFY(s->cdsBoletosMarcados->Locate(key, gone));
+    QCOMPARE(markedRows(s->cdsBoletosRec), 0);
+    QCOMPARE(cents(total(s)), cents(highest));
+    // With it still counted, Ctrl+Space proposes unmark-all again.
+    m_fixture.ui.questions << shell::mrNo;
+    QTest::keyClick(s->dbgConta, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kQuestion).last(),
+             QStringLiteral("Deseja desmarcar todos os boletos?"));
+}
+
+void tst_CompItems::debitsMarkWithoutConditions()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    chooseKind(s, 1);
+    loadDebits(s);
+    const int rows = s->cdsDebitos->RecordCount();
+    QVERIFY(rows > 2);
+    s->cdsDebitos->First();
+    s->cdsDebitos->Edit();
+    s->cdsDebitos->FieldByName(QStringLiteral("DTMOVIDEBI"))->SetAsDateTime(
+        s->dbeDtComp->GetDate() + 30);
+    s->cdsDebitos->Post();
+    m_fixture.ui.questions << shell::mrYes;
+    QTest::keyClick(s->dbgLancCCorr, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kQuestion),
+             QStringList{"Marca todos os lançamentos?"});
+    QCOMPARE(s->cdsLancMarcados->RecordCount(), rows);
+    QCOMPARE(cents(total(s)), sumOf(s->cdsDebitos, "VRMOVIDEBI"));
+    m_fixture.ui.questions << shell::mrYes;
+    QTest::keyClick(s->dbgLancCCorr, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kQuestion).last(),
+             QStringLiteral("Desmarca todos os lançamentos?"));
+    QCOMPARE(s->cdsLancMarcados->RecordCount(), 0);
+    QCOMPARE(cents(total(s)), 0);
+    QTest::keyClick(s->dbgLancCCorr, Qt::Key_Delete);
+    QCOMPARE(s->cdsDebitos->RecordCount(), rows);
+}
+
+void tst_CompItems::emptyListAndBrowseModeMarkNothing()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    s->cdsBoletosRec->SetData(s->cdsBoletosRec->Data()); // open, whatever it held
+    s->cdsBoletosRec->EmptyDataSet();
+    QTest::keyClick(s->dbgConta, Qt::Key_Space);
+    clickCheckBox(s->dbgConta, 0);
+    QVERIFY(!s->cdsBoletosMarcados->Active() || s->cdsBoletosMarcados->IsEmpty());
+    QCOMPARE(cents(total(s)), 0);
+
+    // Browsing a listed compensation: no marks, no questions, Delete swallowed.
+    m_fixture.ui.questions << shell::mrYes;
+    s->sbtCancelar->click();
+    QVERIFY(!s->Editing());
+    QVERIFY(s->cdsCompensacao->Locate(QStringLiteral("IDTPITUTLCOMPAG"), QStringLiteral("0")));
+    s->pgcPadrao->setCurrentWidget(s->tshFormulario);
+    QVERIFY(!s->cdsBoletosRec->IsEmpty());
+    const int rows = s->cdsBoletosRec->RecordCount();
+    const QString flag = text(s->cdsBoletosRec, "IDMARCADO");
+    QTest::keyClick(s->dbgConta, Qt::Key_Space);
+    clickCheckBox(s->dbgConta, 0);
+    clickTitle(s->dbgConta, 0);
+    QTest::keyClick(s->dbgConta, Qt::Key_Delete);
+    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kQuestion), 1);
+    QCOMPARE(text(s->cdsBoletosRec, "IDMARCADO"), flag);
+    QCOMPARE(s->cdsBoletosRec->RecordCount(), rows);
+    // The page follows the kind of the compensation shown.
+    QVERIFY(s->cdsCompensacao->Locate(QStringLiteral("IDTPITUTLCOMPAG"), QStringLiteral("1")));
+    QCOMPARE(s->ntbItens->PageIndex(), 1);
+}
+
+QTEST_MAIN(tst_CompItems)
+#include "tst_compitems.moc"

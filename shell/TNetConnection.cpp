@@ -8,12 +8,15 @@
 
 #include <QCborMap>
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QUuid>
 
 namespace shell {
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcNet, "shell.net")
 
 // Waits are cut into slices so the busy indicator moves while the thread blocks.
 constexpr int kSliceMs = 100;
@@ -28,6 +31,37 @@ struct ConnectionLost
 {
     throw EServerError(
         QStringLiteral("Falha na comunicação com o servidor de aplicação: %1").arg(reason));
+}
+
+// What the operator reads about a socket failure. Qt's own text is English: it goes to the
+// log only.
+QString socketFailure(const QTcpSocket &socket)
+{
+    qCWarning(lcNet).noquote() << "socket error" << socket.error() << socket.errorString();
+    switch (socket.error()) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("conexão recusada");
+    case QAbstractSocket::RemoteHostClosedError:
+        return QStringLiteral("a conexão foi encerrada pelo servidor");
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("servidor não encontrado");
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("tempo esgotado");
+    case QAbstractSocket::NetworkError:
+        return QStringLiteral("falha na rede");
+    case QAbstractSocket::SocketAccessError:
+    case QAbstractSocket::SocketResourceError:
+        return QStringLiteral("recurso do sistema indisponível");
+    default:
+        return QStringLiteral("erro de rede");
+    }
+}
+
+// A frame or message that cannot be read: the detail may hold the decoder's English text.
+[[noreturn]] void invalidAnswer(const QString &detail)
+{
+    qCWarning(lcNet).noquote() << "invalid answer:" << detail;
+    transportFailure(QStringLiteral("resposta inválida do servidor."));
 }
 
 int sliceOf(const QDeadlineTimer &deadline)
@@ -80,7 +114,7 @@ void TNetConnection::connectOrThrow()
     m_socket->connectToHost(m_host, quint16(m_port));
     if (!m_socket->waitForConnected(m_connectTimeoutMs)) {
         const QString reason = QStringLiteral("não foi possível conectar a %1:%2 (%3).")
-                                   .arg(m_host).arg(m_port).arg(m_socket->errorString());
+                                   .arg(m_host).arg(m_port).arg(socketFailure(*m_socket));
         closeSocket();
         transportFailure(reason);
     }
@@ -144,7 +178,9 @@ QCborValue TNetConnection::call(const QString &method, const QCborArray &args,
     request.requestId = requestId;
     const QByteArray frame = rpc::encodeFrame(rpc::encodeRequest(request));
     QDeadlineTimer deadline(m_callTimeoutMs);
-    const auto lost = [this]() { return ConnectionLost{m_socket->errorString()}; };
+    const auto lost = [this]() {
+        return ConnectionLost{socketFailure(*m_socket) + QLatin1Char('.')};
+    };
     const auto timedOut = [this, &method]() {
         closeSocket(); // a late answer must not be read as the next call's
         transportFailure(QStringLiteral("tempo esgotado aguardando a resposta de %1.")
@@ -169,14 +205,14 @@ QCborValue TNetConnection::call(const QString &method, const QCborArray &args,
         if (status == rpc::FrameDecoder::Status::Error) {
             const QString reason = m_decoder->errorString();
             closeSocket();
-            transportFailure(reason);
+            invalidAnswer(reason);
         }
         if (status == rpc::FrameDecoder::Status::Message) {
             rpc::Answer answer;
             QString error;
             if (!rpc::decodeAnswer(message, &answer, &error)) {
                 closeSocket();
-                transportFailure(error);
+                invalidAnswer(error);
             }
             if (answer.id != request.id)
                 continue; // the answer of a call given up on

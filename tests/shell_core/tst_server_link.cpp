@@ -220,8 +220,17 @@ void TestServerLink::unreachableServerFailsClearly()
     connection.SetThrowException(false);
     connection.SetConnected(true);
     QVERIFY(!connection.Connected());
-    QVERIFY(connection.LastError().startsWith(QStringLiteral("Falha na comunicação")));
-    QVERIFY_THROWS_EXCEPTION(EServerError, connection.AppServer(QStringLiteral("Ping")));
+    // Portuguese throughout: Qt's "Connection refused" goes to the log only.
+    const QString expected = QStringLiteral("Falha na comunicação com o servidor de aplicação: "
+                                            "não foi possível conectar a 127.0.0.1:%1 "
+                                            "(conexão recusada).").arg(port);
+    QCOMPARE(connection.LastError(), expected);
+    try {
+        connection.AppServer(QStringLiteral("Ping"));
+        QFAIL("a closed port answered");
+    } catch (const EServerError &e) {
+        QCOMPARE(e.Message(), expected);
+    }
     connection.SetThrowException(true);
     QVERIFY_THROWS_EXCEPTION(EServerError, connection.SetConnected(true));
 }
@@ -231,7 +240,13 @@ void TestServerLink::oversizedAnswerIsRefused()
     TNetConnection connection;
     configure(connection);
     connection.SetMaxFrameSize(8);
-    QVERIFY_THROWS_EXCEPTION(EServerError, connection.SetConnected(true));
+    try {
+        connection.SetConnected(true);
+        QFAIL("an oversized answer was read");
+    } catch (const EServerError &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Falha na comunicação com o servidor de aplicação: "
+                                             "resposta inválida do servidor."));
+    }
     QVERIFY(!connection.Connected());
     connection.SetMaxFrameSize(rpc::kDefaultMaxFrameSize);
     QCOMPARE(connection.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));
@@ -257,8 +272,8 @@ void TestServerLink::droppedCallIsRetriedOnceThenReported()
         connection.AppServer(QStringLiteral("Ping"), {big});
         QFAIL("an oversized request was answered");
     } catch (const EServerError &e) {
-        QVERIFY2(e.Message().startsWith(QStringLiteral("Falha na comunicação")),
-                 qPrintable(e.Message()));
+        QCOMPARE(e.Message(), QStringLiteral("Falha na comunicação com o servidor de aplicação: "
+                                             "a conexão foi encerrada pelo servidor."));
     }
     QVERIFY(!connection.Connected());
     QCOMPARE(connection.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));

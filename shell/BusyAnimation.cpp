@@ -58,6 +58,7 @@ private:
 struct BusyState
 {
     int depth = 0;
+    bool hidden = false; // taken down before a message; stays down until the outermost guard
     bool cursorSet = false;
     QPointer<BusyIndicator> indicator;
 };
@@ -98,20 +99,40 @@ void ActiveShowAvi(QWidget *mainForm, int animation)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void DeactiveShowAvi()
+namespace {
+
+void takeDown(BusyState &s)
 {
-    BusyState &s = state();
-    if (s.depth == 0 || --s.depth > 0)
-        return;
     delete s.indicator.data();
     if (s.cursorSet)
         QApplication::restoreOverrideCursor();
     s.cursorSet = false;
 }
 
+} // namespace
+
+void DeactiveShowAvi()
+{
+    BusyState &s = state();
+    if (s.depth == 0 || --s.depth > 0)
+        return;
+    takeDown(s);
+    s.hidden = false;
+}
+
+void HideBusyAnimation()
+{
+    BusyState &s = state();
+    if (s.depth == 0)
+        return;
+    takeDown(s);
+    s.hidden = true;
+}
+
 bool BusyAnimationVisible()
 {
-    return state().depth > 0;
+    const BusyState &s = state();
+    return s.depth > 0 && !s.hidden;
 }
 
 void BusyTick()

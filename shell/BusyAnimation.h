@@ -11,6 +11,9 @@ namespace shell {
 // one indicator.
 void ActiveShowAvi(QWidget *mainForm, int animation = 6);
 void DeactiveShowAvi();             // no effect when not shown
+// Takes the indicator and the wait cursor down at once, so a message never sits behind them.
+// The calls still nest: nothing shows again until the outermost DeactiveShowAvi.
+void HideBusyAnimation();
 bool BusyAnimationVisible();
 // Advances the indicator and paints it at once, without running the event loop: called by
 // waits that block the user-interface thread.

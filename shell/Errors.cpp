@@ -1,5 +1,6 @@
 #include "Errors.h"
 
+#include "BusyAnimation.h"
 #include "UiService.h"
 #include "platform/HandlerGuard.h"
 #include "platform/TClientDataSet.h"
@@ -16,6 +17,7 @@ Q_LOGGING_CATEGORY(lcGuard, "shell.guard")
 void showSafely(const QString &text)
 {
     try {
+        HideBusyAnimation();
         Ui().ShowError(text);
     } catch (...) {
         qCCritical(lcGuard) << "error dialog failed for:" << text;
@@ -27,6 +29,7 @@ void showSafely(const QString &text)
 void MensErro(const QString &text, bool abort)
 {
     Q_UNUSED(abort) // the operation always ends
+    HideBusyAnimation();
     Ui().ShowError(text);
     throw EAbort(text);
 }

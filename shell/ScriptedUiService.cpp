@@ -1,8 +1,11 @@
 #include "ScriptedUiService.h"
 
+#include "BusyAnimation.h"
+
 #include "platform/TClientDataSet.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 
 namespace shell {
 
@@ -33,6 +36,11 @@ ScriptedUiService::RowAnswer ScriptedUiService::Key(const QString &field, const 
     });
 }
 
+void ScriptedUiService::record(const QString &kind, const QString &text)
+{
+    calls += {kind, text, BusyAnimationVisible() || QGuiApplication::overrideCursor()};
+}
+
 QStringList ScriptedUiService::Texts(const QString &kind) const
 {
     QStringList texts;
@@ -45,12 +53,12 @@ QStringList ScriptedUiService::Texts(const QString &kind) const
 
 void ScriptedUiService::ShowError(const QString &text)
 {
-    calls += {kError, text};
+    record(kError, text);
 }
 
 int ScriptedUiService::Question(const QString &text)
 {
-    calls += {kQuestion, text};
+    record(kQuestion, text);
     return questions.isEmpty() ? mrNo : questions.takeFirst();
 }
 
@@ -58,7 +66,7 @@ bool ScriptedUiService::PickOne(platform::TClientDataSet *data, const QString &t
                                 const QString &emptyText)
 {
     Q_UNUSED(emptyText)
-    calls += {kPickOne, title};
+    record(kPickOne, title);
     return answerRow(pickOneAnswers, data);
 }
 
@@ -69,7 +77,7 @@ bool ScriptedUiService::PickMany(platform::TClientDataSet *data, const QString &
     Q_UNUSED(data)
     Q_UNUSED(keyField)
     Q_UNUSED(emptyText)
-    calls += {kPickMany, title};
+    record(kPickMany, title);
     if (pickManyAnswers.isEmpty())
         return false;
     const std::optional<QStringList> answer = pickManyAnswers.takeFirst();
@@ -81,13 +89,13 @@ bool ScriptedUiService::PickMany(platform::TClientDataSet *data, const QString &
 
 bool ScriptedUiService::Search(platform::TClientDataSet *data)
 {
-    calls += {kSearch, data ? data->Name() : QString()};
+    record(kSearch, data ? data->Name() : QString());
     return answerRow(searchAnswers, data);
 }
 
 int ScriptedUiService::ShowModal(QDialog *dialog)
 {
-    calls += {kModal, dialog ? dialog->windowTitle() : QString()};
+    record(kModal, dialog ? dialog->windowTitle() : QString());
     if (modalAnswers.isEmpty() || !dialog)
         return mrCancel;
     return modalAnswers.takeFirst()(dialog);

@@ -27,6 +27,7 @@ public:
     {
         QString kind;
         QString text;
+        bool busyShown = false; // the busy animation or the wait cursor was still up
     };
 
     // Tells whether the row the record set reads now is the one to choose.
@@ -63,6 +64,7 @@ public:
     int ShowModal(QDialog *dialog) override;
 
 private:
+    void record(const QString &kind, const QString &text);
     bool answerRow(QList<RowAnswer> &queue, platform::TClientDataSet *data);
 };
 

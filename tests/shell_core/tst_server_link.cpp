@@ -170,6 +170,8 @@ void TestServerLink::failedCallRaisesThroughCheckResultServWithBusyHidden()
     });
     QVERIFY(!loaded);
     QCOMPARE(m_ui.Count(ScriptedUiService::kError), 1);
+    // Taken down before the message, not after it was answered.
+    QVERIFY(!m_ui.calls.first().busyShown);
     QVERIFY(!BusyAnimationVisible());
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }

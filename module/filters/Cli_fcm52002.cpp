@@ -4,7 +4,6 @@
 #include "data/CompServer.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TDataSource.h"
-#include "platform/WidgetColor.h"
 #include "screen/Cli_fcm52000.h"
 #include "shell/CheckResultServ.h"
 #include "shell/Session.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
-#include <stdexcept>
 
 namespace fcm52000::filters {
 
@@ -41,59 +39,28 @@ const QStringList kMessages = {
     QStringLiteral("OPERLANCINF|Operador de lançamento deve ser informado."),
 };
 
-template <class W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QGroupBox *boldGroup(const QString &caption, const char *name)
-{
-    auto *group = named(new QGroupBox(caption), name);
-    QFont bold = group->font();
-    bold.setBold(true);
-    group->setFont(bold);
-    return group;
-}
-
-// The controls of a group in one row, left aligned. The group's own font is bold for its
-// caption only; its controls keep the normal one.
-QGroupBox *row(QGroupBox *group, std::initializer_list<QWidget *> controls)
-{
-    auto *layout = new QHBoxLayout(group);
-    for (QWidget *control : controls) {
-        QFont font = control->font();
-        font.setBold(false);
-        control->setFont(font);
-        layout->addWidget(control);
-    }
-    layout->addStretch(1);
-    return group;
-}
-
 } // namespace
 
 TfrmFiltroCompPag::TfrmFiltroCompPag(QWidget *parent)
     : TFiltroPattern(parent)
-    , grbDtComp(boldGroup(QStringLiteral("Data da Compensação"), "grbDtComp"))
-    , lblVenDe(named(new QLabel(QStringLiteral("de")), "lblVenDe"))
-    , lblVenAte(named(new QLabel(QStringLiteral("até")), "lblVenAte"))
-    , depDtCompIni(dateEdit("depDtCompIni", true, &TfrmFiltroCompPag::depDtCompIniExit))
-    , depDtCompFin(dateEdit("depDtCompFin", true, &TfrmFiltroCompPag::depDtCompFinExit))
-    , grbDataLanc(boldGroup(QStringLiteral("Data de Lançamento"), "grbDataLanc"))
-    , lblDtLancIni(named(new QLabel(QStringLiteral("de")), "lblDtLancIni"))
-    , lblDtlancFin(named(new QLabel(QStringLiteral("até")), "lblDtlancFin"))
-    , depDtLancIni(dateEdit("depDtLancIni", false, &TfrmFiltroCompPag::depDtLancIniExit))
-    , depDtLancFin(dateEdit("depDtLancFin", false, &TfrmFiltroCompPag::depDtLancFinExit))
-    , grbOperLanc(boldGroup(QStringLiteral("Operador Lançamento"), "grbOperLanc"))
-    , rbtTodosOper(named(new QRadioButton(QStringLiteral("Todos")), "rbtTodosOper"))
-    , rbtListaOper(named(new QRadioButton(QStringLiteral("Lista")), "rbtListaOper"))
-    , btpListaOper(named(new shell::TBtnPesquisa, "btpListaOper"))
-    , grbFornecedor(boldGroup(QStringLiteral("Fornecedor"), "grbFornecedor"))
-    , rbtTodosForn(named(new QRadioButton(QStringLiteral("Todos")), "rbtTodosForn"))
-    , rbtListaForn(named(new QRadioButton(QStringLiteral("Lista")), "rbtListaForn"))
-    , btpListaForneced(named(new shell::TBtnPesquisa, "btpListaForneced"))
+    , grbDtComp(BoldGroup(QStringLiteral("Data da Compensação"), "grbDtComp"))
+    , lblVenDe(Named(new QLabel(QStringLiteral("de")), "lblVenDe"))
+    , lblVenAte(Named(new QLabel(QStringLiteral("até")), "lblVenAte"))
+    , depDtCompIni(DateEdit("depDtCompIni", true, [this](QObject *s) { depDtCompIniExit(s); }))
+    , depDtCompFin(DateEdit("depDtCompFin", true, [this](QObject *s) { depDtCompFinExit(s); }))
+    , grbDataLanc(BoldGroup(QStringLiteral("Data de Lançamento"), "grbDataLanc"))
+    , lblDtLancIni(Named(new QLabel(QStringLiteral("de")), "lblDtLancIni"))
+    , lblDtlancFin(Named(new QLabel(QStringLiteral("até")), "lblDtlancFin"))
+    , depDtLancIni(DateEdit("depDtLancIni", false, [this](QObject *s) { depDtLancIniExit(s); }))
+    , depDtLancFin(DateEdit("depDtLancFin", false, [this](QObject *s) { depDtLancFinExit(s); }))
+    , grbOperLanc(BoldGroup(QStringLiteral("Operador Lançamento"), "grbOperLanc"))
+    , rbtTodosOper(Named(new QRadioButton(QStringLiteral("Todos")), "rbtTodosOper"))
+    , rbtListaOper(Named(new QRadioButton(QStringLiteral("Lista")), "rbtListaOper"))
+    , btpListaOper(Named(new shell::TBtnPesquisa, "btpListaOper"))
+    , grbFornecedor(BoldGroup(QStringLiteral("Fornecedor"), "grbFornecedor"))
+    , rbtTodosForn(Named(new QRadioButton(QStringLiteral("Todos")), "rbtTodosForn"))
+    , rbtListaForn(Named(new QRadioButton(QStringLiteral("Lista")), "rbtListaForn"))
+    , btpListaForneced(Named(new shell::TBtnPesquisa, "btpListaForneced"))
     , qryOperador(data::CreateQryOperadorFiltro(this))
     , qryFornecedor(data::CreateQryFornecedorFiltro(this))
     , dtsOperador(new platform::TDataSource(QStringLiteral("dtsOperador"), this))
@@ -121,42 +88,14 @@ TfrmFiltroCompPag::TfrmFiltroCompPag(QWidget *parent)
     AddListCriterion(&m_forn);
 }
 
-shell::TDateEditPlus *TfrmFiltroCompPag::dateEdit(
-    const char *name, bool required, void (TfrmFiltroCompPag::*exitHandler)(QObject *))
-{
-    auto *edit = named(new shell::TDateEditPlus, name);
-    edit->SetSaveTime(false);
-    if (required)
-        platform::SetEnabledBackground(edit, palette().color(QPalette::ToolTipBase));
-    edit->OnExit = [this, exitHandler](QObject *sender) { (this->*exitHandler)(sender); };
-    return edit;
-}
-
-QGroupBox *TfrmFiltroCompPag::dateGroup(QGroupBox *group, QLabel *from,
-                                        shell::TDateEditPlus *inicial, QLabel *to,
-                                        shell::TDateEditPlus *fim)
-{
-    return row(group, {from, inicial, to, fim});
-}
-
-QGroupBox *TfrmFiltroCompPag::listGroup(QGroupBox *group, QRadioButton *todos,
-                                        QRadioButton *lista, shell::TBtnPesquisa *picker)
-{
-    row(group, {todos, lista, picker});
-    picker->SetHint(QStringLiteral("Pesquisar"));
-    picker->setEnabled(false);
-    return group;
-}
-
 void TfrmFiltroCompPag::buildControls()
 {
     QLayout *criteria = grbFiltroPadrao->layout();
-    criteria->addWidget(dateGroup(grbDtComp, lblVenDe, depDtCompIni, lblVenAte, depDtCompFin));
+    criteria->addWidget(Row(grbDtComp, {lblVenDe, depDtCompIni, lblVenAte, depDtCompFin}));
+    criteria->addWidget(Row(grbDataLanc, {lblDtLancIni, depDtLancIni, lblDtlancFin, depDtLancFin}));
+    criteria->addWidget(ListGroup(grbOperLanc, rbtTodosOper, rbtListaOper, btpListaOper));
     criteria->addWidget(
-        dateGroup(grbDataLanc, lblDtLancIni, depDtLancIni, lblDtlancFin, depDtLancFin));
-    criteria->addWidget(listGroup(grbOperLanc, rbtTodosOper, rbtListaOper, btpListaOper));
-    criteria->addWidget(
-        listGroup(grbFornecedor, rbtTodosForn, rbtListaForn, btpListaForneced));
+        ListGroup(grbFornecedor, rbtTodosForn, rbtListaForn, btpListaForneced));
     for (QGroupBox *group : {grbDtComp, grbDataLanc, grbOperLanc, grbFornecedor})
         group->setParent(grbFiltroPadrao);
     setTabOrder(depDtCompIni, depDtCompFin);
@@ -211,16 +150,14 @@ void TfrmFiltroCompPag::RunQuery()
 {
     const QString operadores = ListaArgumento(m_oper);
     const QString fornecedores = ListaArgumento(m_forn);
-    screen::TfrmCompContPag *form = screen::frmCompContPag;
-    if (!form)
-        throw std::runtime_error("A tela de compensação não está aberta.");
+    screen::TfrmCompContPag &form = Tela();
     const QCborValue packet = shell::CheckResultServ(
-        data::GetCompensacao(*form->netCompContPag, Cli_fcm52002::stEmpr,
+        data::GetCompensacao(*form.netCompContPag, Cli_fcm52002::stEmpr,
                              depDtCompIni->GetDate(), depDtCompFin->GetDate(),
                              depDtLancIni->GetDate(), depDtLancFin->GetDate(), operadores,
                              fornecedores),
         true, 0);
-    form->cdsCompensacao->SetData(packet);
+    form.cdsCompensacao->SetData(packet);
 }
 
 void TfrmFiltroCompPag::Vd_DtComp()

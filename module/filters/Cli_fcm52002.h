@@ -81,12 +81,6 @@ private:
     void Vd_OperLanc();
     void Vd_Fornecedor();
     void buildControls();
-    shell::TDateEditPlus *dateEdit(const char *name, bool required,
-                                   void (TfrmFiltroCompPag::*exitHandler)(QObject *));
-    QGroupBox *dateGroup(QGroupBox *group, QLabel *from, shell::TDateEditPlus *inicial,
-                         QLabel *to, shell::TDateEditPlus *fim);
-    QGroupBox *listGroup(QGroupBox *group, QRadioButton *todos, QRadioButton *lista,
-                         shell::TBtnPesquisa *picker);
 
     ListCriterion m_oper;
     ListCriterion m_forn;

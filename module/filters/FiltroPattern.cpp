@@ -1,5 +1,8 @@
 #include "filters/FiltroPattern.h"
 
+#include "platform/TDataSource.h"
+#include "platform/WidgetColor.h"
+#include "screen/Cli_fcm52000.h"
 #include "shell/Application.h"
 #include "shell/BusyAnimation.h"
 #include "shell/Errors.h"
@@ -7,11 +10,15 @@
 #include "shell/TADOIBQuery.h"
 #include "shell/TBtnPesquisa.h"
 #include "shell/TDateEditPlus.h"
+#include "shell/TNumberEdit.h"
 #include "shell/UiService.h"
 #include "shell/Utils.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QRadioButton>
+#include <stdexcept>
 
 namespace fcm52000::filters {
 
@@ -137,27 +144,49 @@ void TFiltroPattern::ListRadioClick(const ListCriterion &criterion)
 
 void TFiltroPattern::ListPickerClick(const ListCriterion &criterion)
 {
-    criterion.query->Close();
-    criterion.query->Open();
-    shell::PesquisaLista(criterion.source, criterion.keyField,
-                         msgPadrao.Msg(criterion.titleKey) + QLatin1Char('|')
-                             + msgPadrao.Msg(criterion.emptyKey),
-                         *criterion.working, false);
+    if (criterion.refresh) {
+        criterion.refresh();
+    } else {
+        criterion.query->Close();
+        criterion.query->Open();
+    }
+    if (!criterion.sourceEmptyKey.isEmpty() && criterion.source->DataSet()->IsEmpty())
+        shell::MensErro(msgPadrao.Msg(criterion.sourceEmptyKey), true);
+    QString caption = msgPadrao.Msg(criterion.titleKey);
+    if (criterion.standardEmptyText) {
+        shell::PesquisaListaMsg(criterion.source, criterion.keyField, caption,
+                                *criterion.working, false);
+        return;
+    }
+    if (!criterion.emptyKey.isEmpty())
+        caption += QLatin1Char('|') + msgPadrao.Msg(criterion.emptyKey);
+    shell::PesquisaLista(criterion.source, criterion.keyField, caption, *criterion.working,
+                         false);
 }
 
 void TFiltroPattern::Vd_Periodo(shell::TDateEditPlus *inicial, shell::TDateEditPlus *fim,
-                                bool required)
+                                bool required, const PeriodKeys &keys)
 {
     CheckDate(inicial);
     CheckDate(fim);
     if (required || inicial->GetDate() != 0 || fim->GetDate() != 0) {
         if (inicial->GetDate() == 0)
-            Falha(inicial, QStringLiteral("DTINIINF"));
+            Falha(inicial, keys.initialMissing);
         if (fim->GetDate() == 0)
-            Falha(fim, QStringLiteral("DTFININF"));
+            Falha(fim, keys.finalMissing);
     }
     if (fim->GetDate() < inicial->GetDate())
-        Falha(inicial, QStringLiteral("DTFINMENOR"));
+        Falha(inicial, keys.finalBefore);
+}
+
+void TFiltroPattern::Vd_Valor(shell::TNumberEdit *inicial, shell::TNumberEdit *fim)
+{
+    for (shell::TNumberEdit *edit : {inicial, fim}) {
+        if (shell::EmptyString(edit->text()))
+            edit->setText(QStringLiteral("0"));
+    }
+    if (fim->GetNumber() < inicial->GetNumber())
+        Falha(inicial, QStringLiteral("Valor_menor"));
 }
 
 void TFiltroPattern::CheckDate(shell::TDateEditPlus *edit)
@@ -174,6 +203,64 @@ void TFiltroPattern::Falha(QWidget *control, const QString &key) const
 {
     control->setFocus();
     shell::MensErro(msgPadrao.Msg(key), true);
+}
+
+screen::TfrmCompContPag &TFiltroPattern::Tela()
+{
+    if (!screen::frmCompContPag)
+        throw std::runtime_error("A tela de compensação não está aberta.");
+    return *screen::frmCompContPag;
+}
+
+QGroupBox *TFiltroPattern::BoldGroup(const QString &caption, const char *name)
+{
+    auto *group = Named(new QGroupBox(caption), name);
+    QFont bold = group->font();
+    bold.setBold(true);
+    group->setFont(bold);
+    return group;
+}
+
+QGroupBox *TFiltroPattern::Row(QGroupBox *group, std::initializer_list<QWidget *> controls)
+{
+    auto *layout = new QHBoxLayout(group);
+    for (QWidget *control : controls) {
+        // The group's bold font is for its caption only.
+        QFont font = control->font();
+        font.setBold(false);
+        control->setFont(font);
+        layout->addWidget(control);
+    }
+    layout->addStretch(1);
+    return group;
+}
+
+QGroupBox *TFiltroPattern::ListGroup(QGroupBox *group, QRadioButton *todos,
+                                     QRadioButton *lista, shell::TBtnPesquisa *picker)
+{
+    Row(group, {todos, lista, picker});
+    picker->SetHint(QStringLiteral("Pesquisar"));
+    picker->setEnabled(false);
+    return group;
+}
+
+shell::TDateEditPlus *TFiltroPattern::DateEdit(const char *name, bool required,
+                                               std::function<void(QObject *)> onExit)
+{
+    auto *edit = Named(new shell::TDateEditPlus, name);
+    edit->SetSaveTime(false);
+    if (required)
+        platform::SetEnabledBackground(edit, palette().color(QPalette::ToolTipBase));
+    if (onExit)
+        edit->OnExit = std::move(onExit);
+    return edit;
+}
+
+shell::TNumberEdit *TFiltroPattern::NumberEdit(const char *name)
+{
+    auto *edit = Named(new shell::TNumberEdit, name);
+    edit->SetDecimals(2);
+    return edit;
 }
 
 CursorScope::CursorScope(Qt::CursorShape shape)

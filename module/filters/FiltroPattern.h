@@ -11,7 +11,10 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 
+class QGroupBox;
 class QRadioButton;
 
 namespace platform { class TDataSource; }
@@ -19,7 +22,9 @@ namespace shell {
 class TADOIBQuery;
 class TBtnPesquisa;
 class TDateEditPlus;
+class TNumberEdit;
 } // namespace shell
+namespace fcm52000::screen { class TfrmCompContPag; }
 
 namespace fcm52000::filters {
 
@@ -44,8 +49,22 @@ struct ListCriterion
     shell::TADOIBQuery *query = nullptr;
     platform::TDataSource *source = nullptr;
     QString keyField;                  // the codes collected by the picker
-    QString titleKey;                  // picker title and empty-list text (message keys)
-    QString emptyKey;
+    QString titleKey;                  // picker title and empty-list text (message keys);
+    QString emptyKey;                  // no empty-list key: the title alone
+    // Fills the picker's source before it opens; none: the query closed and opened again.
+    std::function<void()> refresh;
+    // When set, an empty source gives this message and the picker does not open.
+    QString sourceEmptyKey;
+    // The picker that shows the shell's own text for an empty list (PesquisaListaMsg).
+    bool standardEmptyText = false;
+};
+
+// The messages of a date range.
+struct PeriodKeys
+{
+    QString initialMissing = QStringLiteral("DTINIINF");
+    QString finalMissing = QStringLiteral("DTFININF");
+    QString finalBefore = QStringLiteral("DTFINMENOR");
 };
 
 class TFiltroPattern : public shell::TfrmFiltroPadrao
@@ -99,11 +118,37 @@ protected:
 
     // A date range: both dates valid; when `required` or either date is given, both given;
     // the final date not before the initial one.
-    void Vd_Periodo(shell::TDateEditPlus *inicial, shell::TDateEditPlus *fim, bool required);
+    void Vd_Periodo(shell::TDateEditPlus *inicial, shell::TDateEditPlus *fim, bool required,
+                    const PeriodKeys &keys = {});
+    // A value range: an empty edit becomes "0"; the final value, as entered, not below the
+    // initial one (Valor_menor, focus on the initial value). 0 to 0 is no limit.
+    void Vd_Valor(shell::TNumberEdit *inicial, shell::TNumberEdit *fim);
     // The edit's own validity check, keeping the focus on it when it fails.
     static void CheckDate(shell::TDateEditPlus *edit);
     // Focus on `control`, then the message of `key` as an error.
     [[noreturn]] void Falha(QWidget *control, const QString &key) const;
+
+    // The compensation screen whose connection and record sets the dialog serves; an error
+    // when it is not open.
+    static screen::TfrmCompContPag &Tela();
+
+    // Building the criteria: an object name, a group box with a bold caption, controls laid
+    // in one row of a group (left aligned, in the normal font), a radio pair with its picker
+    // (hint "Pesquisar", disabled until "Lista"), a date edit without time (the tooltip
+    // background when `required`), a value edit of two decimals.
+    template <class W>
+    static W *Named(W *widget, const char *name)
+    {
+        widget->setObjectName(QString::fromLatin1(name));
+        return widget;
+    }
+    static QGroupBox *BoldGroup(const QString &caption, const char *name);
+    static QGroupBox *Row(QGroupBox *group, std::initializer_list<QWidget *> controls);
+    static QGroupBox *ListGroup(QGroupBox *group, QRadioButton *todos, QRadioButton *lista,
+                                shell::TBtnPesquisa *picker);
+    shell::TDateEditPlus *DateEdit(const char *name, bool required,
+                                   std::function<void(QObject *)> onExit = {});
+    static shell::TNumberEdit *NumberEdit(const char *name);
 
 private:
     QList<const ListCriterion *> m_lists;

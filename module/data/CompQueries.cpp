@@ -37,10 +37,12 @@ Texts sameEverywhere(const QStringList &text)
     return {text, text, text, text};
 }
 
-void setRegistrationRule(shell::TADOIBQuery *query)
+// The filters' pickers lay every registration number into its person type's mask.
+void setRegistrationRule(shell::TADOIBQuery *query, const char *numberField = "NRINSJURFORN",
+                         const char *personTypeField = "IDTPIJURFORN")
 {
-    SetGetText(query, {"NRINSJURFORN"},
-               RegistrationGetText(QStringLiteral("IDTPIJURFORN"),
+    SetGetText(query, {numberField},
+               RegistrationGetText(QString::fromLatin1(personTypeField),
                                    NullRegistration::ThroughMask));
 }
 
@@ -307,6 +309,82 @@ shell::TADOIBQuery *CreateQryFornecedorFiltro(QObject *owner)
     });
     setRegistrationRule(query);
     return query;
+}
+
+shell::TADOIBQuery *CreateQryFilialFiltro(QObject *owner)
+{
+    Texts texts;
+    texts.plain = {
+        QStringLiteral("SELECT CDFILIAL, NMFILIAL"),
+        QStringLiteral("  FROM FILIAL"),
+        QStringLiteral("ORDER BY CDFILIAL"),
+    };
+    return create("qryFilial", owner, texts, {
+        Str("CDFILIAL", 4, "Código", Yes),
+        Str("NMFILIAL", 30, "Nome", Yes),
+    });
+}
+
+shell::TADOIBQuery *CreateQryTipoBaixaFiltro(QObject *owner)
+{
+    Texts texts = sameEverywhere({
+        QStringLiteral("SELECT CDTPBAIXAREC, NMTPBAIXAREC"),
+        QStringLiteral("  FROM TIPOBAIXAREC"),
+        QStringLiteral("ORDER BY CDTPBAIXAREC"),
+    });
+    texts.plain.clear();
+    return create("qryTipoBaixa", owner, texts, {
+        Str("CDTPBAIXAREC", 2, "Código", Yes),
+        Str("NMTPBAIXAREC", 50, "Nome", Yes),
+    });
+}
+
+shell::TADOIBQuery *CreateQryClienteFiltro(QObject *owner)
+{
+    Texts texts = sameEverywhere({
+        QStringLiteral("SELECT IDTPIJURCLIE, NRINSJURCLIE, NMFANTCLIE, NMRAZSOCCLIE, CDCLIENTE"),
+        QStringLiteral("  FROM CLIENTE"),
+        QStringLiteral("ORDER BY NMRAZSOCCLIE"),
+    });
+    texts.plain.clear();
+    shell::TADOIBQuery *query = create("qryCliente", owner, texts, {
+        Str("IDTPIJURCLIE", 1, nullptr, No),
+        Str("NRINSJURCLIE", 20, "Inscrição Jurídica", Yes),
+        Str("NMRAZSOCCLIE", 50, "Razão Social", Yes),
+        Str("NMFANTCLIE", 50, "Nome Fantasia", Yes),
+        Str("CDCLIENTE", 21, nullptr, No),
+    });
+    setRegistrationRule(query, "NRINSJURCLIE", "IDTPIJURCLIE");
+    return query;
+}
+
+shell::TADOIBQuery *CreateQryContCorrFiltro(QObject *owner)
+{
+    Texts texts = sameEverywhere({
+        QStringLiteral("SELECT CC.CDREDUCONT, CC.CDBANCO, CC.CDAGENCIA, CC.CDCONTCORR,"),
+        QStringLiteral("       BC.CDPICTCONT, CC.DSCONTCORR, BC.CDPICTAGEN"),
+        QStringLiteral("  FROM CONTCORR CC, BANCO BC"),
+        QStringLiteral(" WHERE CC.CDBANCO = BC.CDBANCO"),
+        QStringLiteral("ORDER BY CC.CDREDUCONT"),
+    });
+    texts.plain = {
+        QStringLiteral("SELECT CC.CDREDUCONT, CC.CDBANCO, CC.CDAGENCIA, CC.CDCONTCORR,"),
+        QStringLiteral("       BC.CDPICTCONT, CC.DSCONTCORR, BC.CDPICTAGEN"),
+        QStringLiteral("  FROM CONTCORR CC, BANCO BC, PARAM(:P_CDREDUCONT) P_CDREDUCONT"),
+        QStringLiteral(" WHERE CC.CDBANCO = BC.CDBANCO"),
+        QStringLiteral("   AND (INSTR(P_CDREDUCONT.PARAM, CC.CDREDUCONT) <> 0"),
+        QStringLiteral("        OR :P_TCDREDUCONT = 'T')"),
+        QStringLiteral("ORDER BY CC.CDREDUCONT"),
+    };
+    return create("qryContCorr", owner, texts, {
+        Str("CDREDUCONT", 3, "Código", Yes),
+        Str("CDBANCO", 3, "Banco", Yes).Width(3),
+        Str("CDAGENCIA", 5, "Agênica", Yes).Mask(QStringLiteral("9999-9;0; ")),
+        Str("CDCONTCORR", 10, "Conta Corrente", Yes),
+        Str("CDPICTCONT", 20, nullptr, No),
+        Str("DSCONTCORR", 20, "Descrição", Yes),
+        Str("CDPICTAGEN", 10, nullptr, No),
+    });
 }
 
 } // namespace fcm52000::data

@@ -1,5 +1,5 @@
 #pragma once
-// The lookup queries of the compensation screen and of its list filter. Each function creates
+// The lookup queries of the compensation screen and of its filters. Each function creates
 // a closed query named after it, owned by `owner`, holding its statement in the three
 // dialects, with its result fields (size, label, visibility, display width, edit mask) and
 // display rule. With an empty code parameter a query gives the whole pick list; with a code it
@@ -29,5 +29,13 @@ shell::TADOIBQuery *CreateQryTpAjusRec(QObject *owner);
 // operator by code, every supplier by registration number; no parameters.
 shell::TADOIBQuery *CreateQryOperadorFiltro(QObject *owner);
 shell::TADOIBQuery *CreateQryFornecedorFiltro(QObject *owner);
+
+// The receivable filter's pickers, without parameters: every branch (named qryFilial, one
+// text for every database), every receipt type (qryTipoBaixa), every client by company name
+// (qryCliente), every bank account of every company (qryContCorr).
+shell::TADOIBQuery *CreateQryFilialFiltro(QObject *owner);
+shell::TADOIBQuery *CreateQryTipoBaixaFiltro(QObject *owner);
+shell::TADOIBQuery *CreateQryClienteFiltro(QObject *owner);
+shell::TADOIBQuery *CreateQryContCorrFiltro(QObject *owner);
 
 } // namespace fcm52000::data

@@ -171,7 +171,7 @@ QCborValue Dispatcher::logout(ConnectionState &connection)
 rpc::Answer Dispatcher::runMethod(const MethodInfo &method, const rpc::Request &request,
                                   const SessionInfo &session)
 {
-    if (request.requestId.size() > RequestStore::kMaxIdLength) {
+    if (RequestStore::idLength(request.requestId) > RequestStore::kMaxIdLength) {
         return errorAnswer(request, codes::kBadRequestId,
                            QStringLiteral("Identificador de requisição com mais de %1 "
                                           "caracteres.").arg(RequestStore::kMaxIdLength));
@@ -190,9 +190,12 @@ rpc::Answer Dispatcher::runInTransaction(const MethodInfo &method, const rpc::Re
         return serverFault(request, error);
 
     RequestStore requests(m_db);
+    const QString digest =
+        replayable ? RequestStore::callDigest(request.method, request.args) : QString();
     if (replayable) {
         QCborValue stored;
-        switch (requests.find(request.requestId, session.operatorCode, &stored, &error)) {
+        switch (requests.find(request.requestId, session.operatorCode, digest, &stored,
+                              &error)) {
         case RequestStore::Lookup::Found:
             qCInfo(lcServer, "%s repetido: devolvida a primeira resposta",
                    qPrintable(request.method));
@@ -200,6 +203,10 @@ rpc::Answer Dispatcher::runInTransaction(const MethodInfo &method, const rpc::Re
         case RequestStore::Lookup::OtherOperator:
             return errorAnswer(request, codes::kBadRequestId,
                                QStringLiteral("Identificador de requisição já usado."));
+        case RequestStore::Lookup::OtherCall:
+            return errorAnswer(request, codes::kBadRequestId,
+                               QStringLiteral("Identificador de requisição já usado em outra "
+                                              "chamada."));
         case RequestStore::Lookup::Failed:
             return serverFault(request, error);
         case RequestStore::Lookup::NotFound:
@@ -214,7 +221,8 @@ rpc::Answer Dispatcher::runInTransaction(const MethodInfo &method, const rpc::Re
         transaction.rollback();
         return okAnswer(request, value);
     }
-    if (replayable && !requests.store(request.requestId, session.operatorCode, value, &error))
+    if (replayable && !requests.store(request.requestId, session.operatorCode, digest, value,
+                                      &error))
         return serverFault(request, error);
     if (!transaction.commit(&error))
         return serverFault(request, error);

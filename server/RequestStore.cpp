@@ -1,5 +1,6 @@
 #include "RequestStore.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +13,7 @@ bool createRpcSchema(QSqlDatabase &db, QString *error)
     if (query.exec(QStringLiteral("CREATE TABLE RPCREQUISICAO ("
                                   " RID VARCHAR(64) NOT NULL PRIMARY KEY,"
                                   " CDOPERADOR VARCHAR(12) NOT NULL,"
+                                  " DSRESUMO VARCHAR(64) NOT NULL,"
                                   " DTCRIACAO TIMESTAMP NOT NULL,"
                                   " RESPOSTA BLOB NOT NULL)")))
         return true;
@@ -20,11 +22,27 @@ bool createRpcSchema(QSqlDatabase &db, QString *error)
     return false;
 }
 
+QString RequestStore::callDigest(const QString &method, const QCborArray &args)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(method.toUtf8());
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(args.toCborValue().toCbor());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+qsizetype RequestStore::idLength(const QString &requestId)
+{
+    return QStringView(requestId).toUcs4().size();
+}
+
 RequestStore::Lookup RequestStore::find(const QString &requestId, const QString &operatorCode,
-                                        QCborValue *answer, QString *error) const
+                                        const QString &digest, QCborValue *answer,
+                                        QString *error) const
 {
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("SELECT CDOPERADOR, RESPOSTA FROM RPCREQUISICAO WHERE RID = ?"));
+    query.prepare(QStringLiteral(
+        "SELECT CDOPERADOR, DSRESUMO, RESPOSTA FROM RPCREQUISICAO WHERE RID = ?"));
     query.addBindValue(requestId);
     if (!query.exec()) {
         *error = query.lastError().text();
@@ -34,18 +52,21 @@ RequestStore::Lookup RequestStore::find(const QString &requestId, const QString 
         return Lookup::NotFound;
     if (query.value(0).toString() != operatorCode)
         return Lookup::OtherOperator;
-    *answer = QCborValue::fromCbor(query.value(1).toByteArray());
+    if (query.value(1).toString() != digest)
+        return Lookup::OtherCall;
+    *answer = QCborValue::fromCbor(query.value(2).toByteArray());
     return Lookup::Found;
 }
 
 bool RequestStore::store(const QString &requestId, const QString &operatorCode,
-                         const QCborValue &answer, QString *error)
+                         const QString &digest, const QCborValue &answer, QString *error)
 {
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("INSERT INTO RPCREQUISICAO (RID, CDOPERADOR, DTCRIACAO, RESPOSTA)"
-                                 " VALUES (?, ?, ?, ?)"));
+    query.prepare(QStringLiteral("INSERT INTO RPCREQUISICAO (RID, CDOPERADOR, DSRESUMO,"
+                                 " DTCRIACAO, RESPOSTA) VALUES (?, ?, ?, ?, ?)"));
     query.addBindValue(requestId);
     query.addBindValue(operatorCode);
+    query.addBindValue(digest);
     query.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     query.addBindValue(answer.toCbor());
     if (query.exec())

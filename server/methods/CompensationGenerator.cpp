@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace server::methods {
 
 namespace {
@@ -39,6 +41,25 @@ QString kindCode(ItemKind kind)
 bool exists(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
     return scalar(db, sql, values).isValid();
+}
+
+// Stored dates stay within what the rest of the books can hold.
+const QDate kFirstDate(1900, 1, 1);
+const QDate kLastDate(2099, 12, 31);
+
+void checkDateRange(QDate date, const QString &what)
+{
+    if (date < kFirstDate || date > kLastDate) {
+        refuse(refusal::kDate, QStringLiteral("%1 deve estar entre %2 e %3.")
+                                   .arg(what, kFirstDate.toString(QStringLiteral("dd/MM/yyyy")),
+                                        kLastDate.toString(QStringLiteral("dd/MM/yyyy"))));
+    }
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 } // namespace
@@ -106,8 +127,18 @@ void CompensationGenerator::checkHeader(const CompensationInput &input)
         refuse(refusal::kDate,
                QStringLiteral("Data da baixa deve ser igual ou maior à data da compensação."));
     }
-    if (!exists(m_db, QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ?"), {input.branch}))
-        refuse(refusal::kData, QStringLiteral("Filial %1 não cadastrada.").arg(input.branch));
+    checkDateRange(input.compensationDate, QStringLiteral("Data da compensação"));
+    checkDateRange(input.settlementDate, QStringLiteral("Data da baixa"));
+    if (hasControlCharacter(input.historyPrefix)) {
+        refuse(refusal::kData,
+               QStringLiteral("Texto do histórico da compensação contém caracteres de controle."));
+    }
+    // The settlements are posted and numbered under this branch.
+    if (!exists(m_db, QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ? AND CDEMPRESA = ?"),
+                {input.branch, input.company})) {
+        refuse(refusal::kData, QStringLiteral("Filial %1 não cadastrada para a empresa %2.")
+                                   .arg(input.branch, input.company));
+    }
     if (!exists(m_db,
                 QStringLiteral("SELECT 1 FROM CONTCORR WHERE CDREDUCONT = ? AND CDEMPRESA = ?"),
                 {input.bankAccount, input.company})) {

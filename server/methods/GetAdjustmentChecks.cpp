@@ -2,7 +2,6 @@
 // adjustment type) and GetVdAjBolRec (which marked receivable boletos already have it).
 
 #include "Arguments.h"
-#include "CompanyAccess.h"
 #include "Methods.h"
 #include "PacketBuilder.h"
 #include "PacketRow.h"
@@ -11,19 +10,23 @@
 
 #include "rpc/Message.h"
 
-#include <QSet>
 
 namespace server::methods {
 
 namespace {
 
-// The company of a boleto, empty when there is no such boleto.
-QString boletoCompany(const QSqlDatabase &db, const QString &table, const QString &keys,
-                      const QString &branch, const QString &number)
+// Whether the boleto exists in a company the operator works for. A boleto of another company
+// gets the same answer as one that does not exist, so its keys tell nothing.
+bool visibleBoleto(CallContext &ctx, const QString &table, const QString &keys,
+                   const QString &branch, const QString &number)
 {
-    return scalar(db, QStringLiteral("SELECT CDEMPRESA FROM %1 WHERE %2").arg(table, keys),
-                  {branch, number})
-        .toString();
+    return scalar(ctx.db,
+                  QStringLiteral("SELECT 1 FROM %1 B JOIN OPEREMPRESA O"
+                                 " ON O.CDEMPRESA = B.CDEMPRESA AND O.CDOPERADOR = ?"
+                                 " WHERE %2")
+                      .arg(table, keys),
+                  {ctx.operatorCode, branch, number})
+        .isValid();
 }
 
 } // namespace
@@ -34,14 +37,10 @@ QCborValue getVdAjBolPag(CallContext &ctx, const QCborArray &callArgs)
     const QString branch = args.text(0, QStringLiteral("CDFILIBPAG"));
     const QString number = args.text(1, QStringLiteral("NRLANBOLPAG"));
     const QString type = args.text(2, QStringLiteral("tipo de ajuste a pagar")).trimmed();
-    const QString company =
-        boletoCompany(ctx.db, QStringLiteral("BOLETOPAG"),
-                      QStringLiteral("CDFILIBPAG = ? AND NRLANBOLPAG = ?"), branch, number);
-    if (company.isEmpty())
+    if (!visibleBoleto(ctx, QStringLiteral("BOLETOPAG"),
+                       QStringLiteral("B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"), branch, number))
         return rpc::checkedFail(
             QStringLiteral("Boleto a pagar %1/%2 não encontrado.").arg(branch, number));
-    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
-        return rpc::checkedFail(kNoCompanyAccess);
     QSqlQuery query = runQuery(
         ctx.db,
         QStringLiteral("SELECT CDAJUCTPAG FROM AJUSTEPAG WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ?"
@@ -56,20 +55,15 @@ QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
     const rpc::Packet marked = args.packet(0, QStringLiteral("cdsBoletosMarcados"));
     const QString type = args.text(1, QStringLiteral("tipo de ajuste a receber")).trimmed();
     PacketBuilder builder(recordsets::possuiAjuste());
-    QSet<QString> allowed;
     for (qsizetype i = 0; i < marked.rows.size(); ++i) {
         const PacketRow row(marked, i);
         const QString branch = row.text(QStringLiteral("CDFILIBOLREC"));
         const QString number = row.text(QStringLiteral("NRLANBOLREC"));
-        const QString company =
-            boletoCompany(ctx.db, QStringLiteral("BOLETOREC"),
-                          QStringLiteral("CDFILIBOLREC = ? AND NRLANBOLREC = ?"), branch, number);
-        if (company.isEmpty())
-            continue; // nothing registered on a boleto that does not exist
-        if (!allowed.contains(company)) {
-            if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
-                return rpc::checkedFail(kNoCompanyAccess);
-            allowed.insert(company);
+        if (!visibleBoleto(ctx, QStringLiteral("BOLETOREC"),
+                           QStringLiteral("B.CDFILIBOLREC = ? AND B.NRLANBOLREC = ?"), branch,
+                           number)) {
+            return rpc::checkedFail(
+                QStringLiteral("Boleto a receber %1/%2 não encontrado.").arg(branch, number));
         }
         QSqlQuery query = runQuery(
             ctx.db,

@@ -295,7 +295,7 @@ QCborArray Generation::args() const
             packetArg(bolPagFields(), bolPag),
             packetArg(server::methods::recordsets::boletosRec(), receivables),
             packetArg(server::methods::recordsets::debitos(), debits),
-            QStringLiteral("Documento(s) compensado(s) : ")};
+            history};
 }
 
 std::optional<GenerationAnswer> generationAnswer(const std::optional<rpc::Answer> &answer)

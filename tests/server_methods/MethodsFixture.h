@@ -87,6 +87,7 @@ struct Generation
     QDate settlementDate = QDate::currentDate();
     QString operatorInPacket = QStringLiteral("OPER2"); // the server must ignore it
     bool withPayable = true;
+    QString history = QStringLiteral("Documento(s) compensado(s) : ");
 
     QCborArray args() const;
 };

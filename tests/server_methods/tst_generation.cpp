@@ -2,6 +2,7 @@
 // refusal with nothing written (also for a raw client that skips the screen's checks), open
 // balances, and a repeated request id.
 
+#include "ErrorCodes.h"
 #include "MethodsFixture.h"
 
 #include <QSqlQuery>
@@ -29,6 +30,7 @@ private slots:
     void generatesEverythingAtOnce();
     void checksTheOpenBalanceNotTheOriginalAmount();
     void repeatedRequestIdMakesOneCompensation();
+    void requestIdLengthCountsCharacters();
 
 private:
     // The generation the refusal rows start from: valid as it is.
@@ -156,6 +158,23 @@ void tst_Generation::refusesAndWritesNothing_data()
     g = base();
     g.kind = QStringLiteral("2");
     row("unknown item kind", g, "ERR_DADOS", "Tipo dos itens");
+    g = base();
+    g.branch = QStringLiteral("0004"); // a branch of company 03
+    row("branch of a company without access", g, "ERR_DADOS", "Filial 0004", "OPER2");
+    g.branch = QStringLiteral("0003"); // a branch of company 02
+    row("branch of another company", g, "ERR_DADOS",
+        "Filial 0003 não cadastrada para a empresa 01");
+    g = base();
+    g.history = QStringLiteral("Documento") + QChar(u'\0') + QStringLiteral("compensado");
+    row("NUL in the history text", g, "ERR_DADOS", "caracteres de controle");
+    g.history = QStringLiteral("Documento\ncompensado");
+    row("line break in the history text", g, "ERR_DADOS", "caracteres de controle");
+    g = base();
+    g.settlementDate = QDate(9999, 12, 31);
+    row("settlement in 9999", g, "ERR_DATA", "Data da baixa deve estar entre");
+    g = base();
+    g.compensationDate = QDate(1899, 12, 31);
+    row("compensation before 1900", g, "ERR_DATA", "Data da compensação deve estar entre");
 }
 
 void tst_Generation::refusesAndWritesNothing()
@@ -323,6 +342,38 @@ void tst_Generation::repeatedRequestIdMakesOneCompensation()
                                                 " CDEMPRESA = '01'"))
                  .toInt(),
              8);
+
+    // The id names that call: another method or other arguments with it are refused.
+    const QCborValue deletion =
+        fixture::packetArg({{QStringLiteral("CDEMPRESA"), rpc::FieldKind::String, 2},
+                            {QStringLiteral("NRLANCCOMPPAG"), rpc::FieldKind::String, 10}},
+                           {{QStringLiteral("01"), first->text}});
+    Generation other = g;
+    other.history = QStringLiteral("Outro texto: ");
+    for (const auto &[method, args] :
+         {std::pair{QStringLiteral("SetExcluiCompensacao"), QCborArray{deletion}},
+          std::pair{kMethod, other.args()}}) {
+        const auto answer = server.admin().call(method, args, rid);
+        QVERIFY(answer);
+        QVERIFY(!answer->ok);
+        QCOMPARE(answer->code, server::codes::kBadRequestId);
+    }
+    QCOMPARE(fixture::fingerprint(db), after);
+}
+
+void tst_Generation::requestIdLengthCountsCharacters()
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    for (int length : {64, 65}) {
+        const auto answer = m_server.admin().call(kMethod, Generation().args(),
+                                                  emoji.repeated(length));
+        QVERIFY(answer);
+        QCOMPARE(answer->ok, length == 64);
+        if (length == 64)
+            QCOMPARE(fixture::generationAnswer(answer)->code, QStringLiteral("ERR_DADOS"));
+        else
+            QCOMPARE(answer->code, server::codes::kBadRequestId);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Generation)

@@ -55,6 +55,7 @@ private slots:
     void loadsTheItemsOfAListedCompensation();
     void answersTheFilterSources();
     void findsAdjustmentsAlreadyRegistered();
+    void boletoOfAForbiddenCompanyLooksUnknown();
     void demoRegistrationNumbersAreValid();
 
 private:
@@ -589,6 +590,48 @@ void tst_ListMethods::findsAdjustmentsAlreadyRegistered()
     QCOMPARE(answer->rows[0][1].toString(), QStringLiteral("Mercearia São Benedito Ltda"));
     QCOMPARE(answer->rows[0][2].toDouble(), 210.0);
     QCOMPARE(rpc::dateFromDays(answer->rows[0][0].toDouble()), kToday.addDays(4));
+}
+
+void tst_ListMethods::boletoOfAForbiddenCompanyLooksUnknown()
+{
+    const auto oper2 = m_server.connect(QStringLiteral("OPER2"));
+    QVERIFY(oper2);
+    const auto keyIn03 = [&](const char *table, const char *branch, const char *number) {
+        QSqlQuery query(m_server.db());
+        const bool found =
+            query.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE CDEMPRESA = '03'")
+                           .arg(QLatin1String(branch), QLatin1String(number),
+                                QLatin1String(table)))
+            && query.next();
+        return found ? Key{query.value(0).toString(), query.value(1).toString()} : Key{};
+    };
+    const Key unknown{QStringLiteral("0004"), QStringLiteral("999999")};
+    // The refusal names the key sent; with the key taken out both answers are the same.
+    const auto refusal = [](const std::optional<rpc::Answer> &answer, const Key &key) {
+        return fixture::checkedFailure(answer).replace(key.first + u'/' + key.second,
+                                                       QStringLiteral("K"));
+    };
+
+    const Key payable = keyIn03("BOLETOPAG", "CDFILIBPAG", "NRLANBOLPAG");
+    QVERIFY(!payable.first.isEmpty());
+    const auto askPayable = [&](const Key &key) {
+        return refusal(oper2->call(QStringLiteral("GetVdAjBolPag"),
+                                   {key.first, key.second, "0001"}), key);
+    };
+    QCOMPARE(askPayable(payable), QStringLiteral("Boleto a pagar K não encontrado."));
+    QCOMPARE(askPayable(unknown), askPayable(payable));
+
+    const Key receivable = keyIn03("BOLETOREC", "CDFILIBOLREC", "NRLANBOLREC");
+    QVERIFY(!receivable.first.isEmpty());
+    const auto askReceivable = [&](const Key &key) {
+        const QCborValue marked = fixture::packetArg(
+            {{QStringLiteral("CDFILIBOLREC"), rpc::FieldKind::String, 4},
+             {QStringLiteral("NRLANBOLREC"), rpc::FieldKind::String, 10}},
+            {{key.first, key.second}});
+        return refusal(oper2->call(QStringLiteral("GetVdAjBolRec"), {marked, "0001"}), key);
+    };
+    QCOMPARE(askReceivable(receivable), QStringLiteral("Boleto a receber K não encontrado."));
+    QCOMPARE(askReceivable(unknown), askReceivable(receivable));
 }
 
 void tst_ListMethods::demoRegistrationNumbersAreValid()

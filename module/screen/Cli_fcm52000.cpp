@@ -88,6 +88,7 @@ TfrmCompContPag::TfrmCompContPag(QWidget *parent)
     dbtNome->SetDataField(QStringLiteral("DADOSCOMP"));
     bindEvents();
     bindGridEvents();
+    bindHeaderEvents();
 }
 
 TfrmCompContPag::~TfrmCompContPag()
@@ -446,16 +447,6 @@ void TfrmCompContPag::AplicaMask()
     if (!shell::EmptyString(compText("CDPICTCONT")))
         field("CDCONTCORR")->SetEditMask(compText("CDPICTCONT") + QStringLiteral(";0; "));
     dbeInsJurForn->OnChange = changeHandler;
-}
-
-// ---- Entering a compensation ------------------------------------------------------------
-
-void TfrmCompContPag::cdsCompensacaoNewRecord(platform::TClientDataSet *)
-{
-}
-
-void TfrmCompContPag::cdsCompensacaoAfterInsert(platform::TClientDataSet *)
-{
 }
 
 // ---- Item grids -----------------------------------------------------------------------------

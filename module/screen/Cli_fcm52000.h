@@ -17,6 +17,7 @@ namespace platform {
 class TDBDateEdit;
 class TDBEdit;
 class TDBRadioGroup;
+class TField;
 class TMaskEdit;
 class TNotebook;
 } // namespace platform
@@ -71,6 +72,36 @@ public:
     // Entering a compensation: its defaults and the reset of its items.
     void cdsCompensacaoNewRecord(platform::TClientDataSet *dataSet);
     void cdsCompensacaoAfterInsert(platform::TClientDataSet *dataSet);
+
+    // Header entry: supplier, bank account and dates. The checks report an empty entry only
+    // when asked (the confirm asks, leaving an edit does not); each failure shows its message,
+    // puts the focus on its control and ends the running operation.
+    void dbeInsJurFornEnter(QObject *sender);
+    void dbeInsJurFornChange(QObject *sender);
+    void dbeInsJurFornExit(QObject *sender);
+    void btpFornecedClick(QObject *sender);
+    void panEmprFornExit(QObject *sender);
+    void dbeCdReduContChange(QObject *sender);
+    void dbeCdReduContExit(QObject *sender);
+    void btpContCorrClick(QObject *sender);
+    void dbeDtCompChange(QObject *sender);
+    void dbeDtCompExit(QObject *sender);
+    void dbeDtBaixaChange(QObject *sender);
+    void dbeDtBaixaExit(QObject *sender);
+    void Vd_Fornecedor(bool reportEmpty);
+    void Vd_ContCorr(bool reportEmpty);
+    void Vd_Documento();
+    void Vd_DtCompensacao();
+    void Vd_DtBaixa();
+    // The selected payable boleto, and the current receivable boleto, entered on or before
+    // both dates.
+    void Vd_DataEntrPag();
+    void Vd_DataEntrRec();
+    // The two dates are locked while receivable boletos are marked.
+    void HabDesabAltDatas();
+
+    // The supplier's payable boletos; `keepPosition` returns to the row that was current.
+    void getBoletosPag(bool keepPosition);
 
     // Item grids and the items notebook.
     void cdsBoletosPagAfterOpen(platform::TClientDataSet *dataSet);
@@ -251,6 +282,21 @@ private:
     QString msg(const QString &key) const;
     // The text of a field of the current compensation.
     QString compText(const char *name) const;
+    platform::TField *compField(const char *name) const;
+    // Shows the message of `key`, puts the focus on `control` and ends the operation.
+    [[noreturn]] void Refuse(QWidget *control, const QString &key) const;
+
+    // Header entry.
+    void bindHeaderEvents();
+    void clearSupplier();
+    void copySupplier(); // from the current row of qryFornecedor
+    void applySupplierMask();
+    void clearAccount();
+    void clearAccountDetails(); // all but the typed code
+    void copyAccount(); // from the current row of qryContCorr
+    void openContCorr(const QVariant &code); // null: every account of the company
+    void datesChanged();
+    void checkEntryDate(double entry) const;
     bool listPageActive() const;
     bool pageSwitching() const;
 

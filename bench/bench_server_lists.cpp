@@ -114,7 +114,7 @@ Figures callOnce(testutil::RawClient &client, const Case &c)
     QString error;
     QElapsedTimer timer;
     timer.start();
-    const auto answer = client.server::RpcClient::call(c.method, c.args, &error, {}, kTimeoutMs);
+    const auto answer = client.rpc::RpcClient::call(c.method, c.args, &error, {}, kTimeoutMs);
     f.serverMs = timer.nsecsElapsed() / 1e6;
     const QCborMap result = answer ? answer->value.toMap() : QCborMap();
     if (!answer || !answer->ok || !result.value(QStringLiteral("ok")).toBool()) {

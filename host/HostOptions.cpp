@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace host {
@@ -18,6 +19,9 @@ const QString kOptBranch = QStringLiteral("branch");
 const QString kOptUser = QStringLiteral("user");
 const QString kOptPasswordEnv = QStringLiteral("password-env");
 const QString kOptOpen = QStringLiteral("open");
+const QString kOptTls = QStringLiteral("tls");
+const QString kOptTlsCa = QStringLiteral("tls-ca");
+const QString kOptTlsPin = QStringLiteral("tls-pin");
 
 const QString kScreenCode = QStringLiteral("FCM52000");
 
@@ -27,6 +31,10 @@ HostOptions fromSettings()
     HostOptions options;
     options.serverHost = settings.value("server/host", QStringLiteral("127.0.0.1")).toString();
     options.serverPort = settings.value("server/port", 7420).toInt();
+    options.serverTls.enabled = settings.value("server/tls", false).toBool();
+    options.serverTls.caFile = settings.value("server/tls-ca").toString();
+    // Kept as typed until validated; normalised to plain hex below.
+    options.serverTls.pinnedSha256 = settings.value("server/tls-pin").toString().toLatin1();
     options.databaseDriver =
         settings.value("database/driver", QStringLiteral("QSQLITE")).toString();
     options.databaseName = settings.value("database/name").toString();
@@ -60,6 +68,13 @@ void addOptions(QCommandLineParser &parser)
          QStringLiteral("VARIÁVEL")},
         {kOptOpen, QStringLiteral("Abre a tela logo após o login (FCM52000)."),
          QStringLiteral("TELA")},
+        {kOptTls, QStringLiteral("Conecta ao servidor de aplicação com TLS.")},
+        {kOptTlsCa, QStringLiteral("Arquivo PEM das autoridades aceitas para o certificado do "
+                                   "servidor (ativa TLS)."),
+         QStringLiteral("ARQUIVO")},
+        {kOptTlsPin, QStringLiteral("SHA-256 do certificado do servidor em hexadecimal, fixado "
+                                    "(ativa TLS)."),
+         QStringLiteral("HEX")},
     });
 }
 
@@ -68,6 +83,26 @@ void take(const QCommandLineParser &parser, const QString &name, QString *target
 {
     if (parser.isSet(name))
         *target = parser.value(name);
+}
+
+bool validateTls(rpc::TlsSettings *tls, QString *error)
+{
+    if (!tls->pinnedSha256.isEmpty()) {
+        const QByteArray pin = rpc::normalisedPin(QString::fromLatin1(tls->pinnedSha256));
+        if (pin.isEmpty()) {
+            *error = QStringLiteral("Certificado fixado inválido: informe os 64 dígitos "
+                                    "hexadecimais do SHA-256.");
+            return false;
+        }
+        tls->pinnedSha256 = pin;
+    }
+    if (!tls->caFile.isEmpty() && !QFileInfo(tls->caFile).isReadable()) {
+        *error = QStringLiteral("Arquivo de autoridades certificadoras não encontrado: \"%1\".")
+                     .arg(tls->caFile);
+        return false;
+    }
+    tls->enabled = tls->enabled || !tls->pinnedSha256.isEmpty() || !tls->caFile.isEmpty();
+    return true;
 }
 
 bool validate(const QCommandLineParser &parser, HostOptions *options, QString *error)
@@ -85,6 +120,8 @@ bool validate(const QCommandLineParser &parser, HostOptions *options, QString *e
         *error = QStringLiteral("Informe o endereço do servidor de aplicação.");
         return false;
     }
+    if (!validateTls(&options->serverTls, error))
+        return false;
     if (options->databaseName.isEmpty()) {
         *error = QStringLiteral("Informe o banco de consulta com --db.");
         return false;
@@ -126,6 +163,11 @@ bool ParseHostOptions(const QStringList &arguments, HostOptions *options, QStrin
     take(parser, kOptUser, &result.user);
     take(parser, kOptPasswordEnv, &result.passwordEnv);
     take(parser, kOptOpen, &result.openScreen);
+    take(parser, kOptTlsCa, &result.serverTls.caFile);
+    if (parser.isSet(kOptTlsPin))
+        result.serverTls.pinnedSha256 = parser.value(kOptTlsPin).toLatin1();
+    if (parser.isSet(kOptTls))
+        result.serverTls.enabled = true;
     if (!parser.positionalArguments().isEmpty()) {
         *error = QStringLiteral("Argumento inesperado: \"%1\".")
                      .arg(parser.positionalArguments().constFirst());

@@ -1,6 +1,8 @@
 #pragma once
 // What apdesk runs with: the settings of the user, overridden by the command line.
 
+#include "rpc/RpcClient.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,7 @@ struct HostOptions
 {
     QString serverHost;
     int serverPort = 0;
+    rpc::TlsSettings serverTls; // on with --tls, a CA file or a pinned certificate
     QString databaseDriver;
     QString databaseName;
     QString databaseHost;

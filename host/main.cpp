@@ -27,6 +27,7 @@ void setUpSession(const host::HostOptions &options)
     shell::Session session = shell::CurrentSession();
     session.serverHost = options.serverHost;
     session.serverPort = options.serverPort;
+    session.serverTls = options.serverTls;
     session.databaseDriver = options.databaseDriver;
     session.databaseName = options.databaseName;
     session.databaseHost = options.databaseHost;

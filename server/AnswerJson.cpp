@@ -29,7 +29,7 @@ QJsonValue cellToJson(const rpc::FieldDef &field, const QVariant &cell)
     const double days = cell.toDouble();
     if (days == 0)
         return QJsonValue::Null;
-    return QDate(1899, 12, 30).addDays(qint64(days)).toString(Qt::ISODate);
+    return rpc::dateFromDays(days).toString(Qt::ISODate);
 }
 
 QJsonValue packetToJson(const rpc::Packet &packet)

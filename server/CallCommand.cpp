@@ -1,6 +1,6 @@
 #include "AnswerJson.h"
 #include "Commands.h"
-#include "RpcClient.h"
+#include "rpc/RpcClient.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -29,6 +29,12 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("user"), QStringLiteral("Código do operador."), QStringLiteral("OPERADOR")},
         {QStringLiteral("rid"), QStringLiteral("Identificador de requisição (repetição segura)."),
          QStringLiteral("ID")},
+        {QStringLiteral("tls"), QStringLiteral("Conecta com TLS (certificado pelas autoridades do sistema).")},
+        {QStringLiteral("tls-ca"), QStringLiteral("Arquivo PEM das autoridades aceitas (ativa TLS)."),
+         QStringLiteral("ARQUIVO")},
+        {QStringLiteral("tls-pin"),
+         QStringLiteral("SHA-256 do certificado do servidor, em hexadecimal (ativa TLS)."),
+         QStringLiteral("HEX")},
     });
     parser.addPositionalArgument(QStringLiteral("método"), QStringLiteral("Nome do método."));
     parser.addPositionalArgument(QStringLiteral("argumentos"),
@@ -67,6 +73,23 @@ QString password()
     return qEnvironmentVariable("COMPSERVER_PASSWORD");
 }
 
+bool tlsFromOptions(const QCommandLineParser &parser, rpc::RpcClient *client, QString *error)
+{
+    rpc::TlsSettings tls;
+    tls.caFile = parser.value(QStringLiteral("tls-ca"));
+    const QString pin = parser.value(QStringLiteral("tls-pin"));
+    if (!pin.isEmpty()) {
+        tls.pinnedSha256 = rpc::normalisedPin(pin);
+        if (tls.pinnedSha256.isEmpty()) {
+            *error = QStringLiteral("--tls-pin deve ter os 64 dígitos hexadecimais do SHA-256.");
+            return false;
+        }
+    }
+    tls.enabled = parser.isSet(QStringLiteral("tls")) || !tls.caFile.isEmpty() || !pin.isEmpty();
+    client->setTls(tls);
+    return true;
+}
+
 } // namespace
 
 int runCall(const QStringList &arguments)
@@ -92,10 +115,17 @@ int runCall(const QStringList &arguments)
         return exitcodes::kUsage;
     }
 
-    RpcClient client;
+    rpc::RpcClient client;
+    if (!tlsFromOptions(parser, &client, &error)) {
+        err << error << '\n';
+        return exitcodes::kUsage;
+    }
     if (!client.connectToServer(parser.value(QStringLiteral("host")), quint16(port),
-                                kConnectTimeoutMs, &error)
-        || !client.login(parser.value(QStringLiteral("user")), password(), &error)) {
+                                kConnectTimeoutMs, &error)) {
+        err << QStringLiteral("Falha na comunicação com o servidor: %1").arg(error) << '\n';
+        return exitcodes::kFailed;
+    }
+    if (!client.login(parser.value(QStringLiteral("user")), password(), &error)) {
         err << error << '\n';
         return exitcodes::kFailed;
     }

@@ -2,6 +2,8 @@
 
 #include "Session.h"
 
+#include "rpc/Packet.h"
+
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -190,7 +192,6 @@ double SqlDateToDays(const QVariant &value)
 {
     if (value.isNull() || !value.isValid())
         return 0;
-    static const QDate epoch(1899, 12, 30);
     QDateTime dateTime;
     if (value.metaType().id() == QMetaType::QDate)
         dateTime = QDateTime(value.toDate(), QTime(0, 0));
@@ -204,8 +205,7 @@ double SqlDateToDays(const QVariant &value)
             return 0;
         dateTime = QDateTime(date, QTime(0, 0));
     }
-    const double days = epoch.daysTo(dateTime.date());
-    return days + dateTime.time().msecsSinceStartOfDay() / 86400000.0;
+    return rpc::daysFromDate(dateTime.date(), dateTime.time());
 }
 
 } // namespace shell

@@ -1,6 +1,8 @@
 #pragma once
 // Session values of the logged-in operator, set by the host after login and read by screens.
 
+#include "rpc/RpcClient.h"
+
 #include <QString>
 
 namespace shell {
@@ -13,6 +15,7 @@ struct Session
     QString serverHost;     // WebURL()
     int serverPort = 0;     // WebPort()
     QString token;          // presented by every server connection of the session
+    rpc::TlsSettings serverTls; // how the connections to the server are secured
     QString databaseDriver; // Qt SQL driver of the lookup database ("QSQLITE", "QIBASE", ...)
     QString databaseName;   // file path or database name
     QString databaseHost;   // empty for a local file / embedded

@@ -4,12 +4,8 @@
 #include "Errors.h"
 #include "Session.h"
 
-#include "rpc/Message.h"
-
 #include <QCborMap>
-#include <QDeadlineTimer>
 #include <QLoggingCategory>
-#include <QTcpSocket>
 #include <QUuid>
 
 namespace shell {
@@ -18,70 +14,24 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcNet, "shell.net")
 
-// Waits are cut into slices so the busy indicator moves while the thread blocks.
-constexpr int kSliceMs = 100;
-
-// The connection went away before the answer: worth one reconnect.
-struct ConnectionLost
-{
-    QString reason;
-};
-
 [[noreturn]] void transportFailure(const QString &reason)
 {
     throw EServerError(
         QStringLiteral("Falha na comunicação com o servidor de aplicação: %1").arg(reason));
 }
 
-// What the operator reads about a socket failure. Qt's own text is English: it goes to the
-// log only.
-QString socketFailure(const QTcpSocket &socket)
-{
-    qCWarning(lcNet).noquote() << "socket error" << socket.error() << socket.errorString();
-    switch (socket.error()) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("conexão recusada");
-    case QAbstractSocket::RemoteHostClosedError:
-        return QStringLiteral("a conexão foi encerrada pelo servidor");
-    case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("servidor não encontrado");
-    case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("tempo esgotado");
-    case QAbstractSocket::NetworkError:
-        return QStringLiteral("falha na rede");
-    case QAbstractSocket::SocketAccessError:
-    case QAbstractSocket::SocketResourceError:
-        return QStringLiteral("recurso do sistema indisponível");
-    default:
-        return QStringLiteral("erro de rede");
-    }
-}
-
-// A frame or message that cannot be read: the detail may hold the decoder's English text.
-[[noreturn]] void invalidAnswer(const QString &detail)
-{
-    qCWarning(lcNet).noquote() << "invalid answer:" << detail;
-    transportFailure(QStringLiteral("resposta inválida do servidor."));
-}
-
-int sliceOf(const QDeadlineTimer &deadline)
-{
-    return int(qMin<qint64>(kSliceMs, qMax<qint64>(0, deadline.remainingTime())));
-}
-
 } // namespace
 
-TNetConnection::TNetConnection(QObject *parent) : QObject(parent) {}
-
-TNetConnection::~TNetConnection()
+TNetConnection::TNetConnection(QObject *parent)
+    : QObject(parent), m_tls(CurrentSession().serverTls)
 {
-    closeSocket();
 }
+
+TNetConnection::~TNetConnection() = default;
 
 bool TNetConnection::Connected() const
 {
-    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState
-        && (m_attached || !m_attachSession);
+    return m_client && m_client->isConnected() && (m_attached || !m_attachSession);
 }
 
 void TNetConnection::SetConnected(bool connected)
@@ -109,39 +59,47 @@ void TNetConnection::connectOrThrow()
     if (m_host.isEmpty() || m_port <= 0 || m_port > 65535)
         transportFailure(QStringLiteral("endereço do servidor não configurado."));
 
-    m_socket = new QTcpSocket(this);
-    m_decoder = std::make_unique<rpc::FrameDecoder>(m_maxFrameSize);
-    m_socket->connectToHost(m_host, quint16(m_port));
-    if (!m_socket->waitForConnected(m_connectTimeoutMs)) {
-        const QString reason = QStringLiteral("não foi possível conectar a %1:%2 (%3).")
-                                   .arg(m_host).arg(m_port).arg(socketFailure(*m_socket));
+    m_client = std::make_unique<rpc::RpcClient>(m_maxFrameSize);
+    m_client->setTls(m_tls);
+    m_client->setWaitTick([]() { BusyTick(); });
+    m_client->setAfterReconnect([this](QString *error) {
+        return !m_attachSession || attach(error);
+    });
+    QString error;
+    if (!m_client->connectToServer(m_host, quint16(m_port), m_connectTimeoutMs, &error)) {
         closeSocket();
-        transportFailure(reason);
+        transportFailure(error);
     }
-    if (m_attachSession)
-        attach();
+    if (m_attachSession && !attach(&error)) {
+        const bool refused = m_refused;
+        error = operatorText(error);
+        closeSocket();
+        if (refused)
+            throw EServerError(error);
+        transportFailure(error);
+    }
     m_lastError.clear();
 }
 
-void TNetConnection::attach()
+bool TNetConnection::attach(QString *error)
 {
-    QCborValue result;
-    try {
-        result = call(QStringLiteral("Attach"), {CurrentSession().token}, {});
-    } catch (const ConnectionLost &lost) {
-        closeSocket();
-        transportFailure(lost.reason);
-    }
-    const QCborMap checked = result.toMap();
-    if (checked.value(QStringLiteral("ok")).toBool(false)) {
+    m_attached = false;
+    m_refused = false;
+    const std::optional<rpc::Answer> answer = m_client->call(
+        QStringLiteral("Attach"), {CurrentSession().token}, error, {}, m_callTimeoutMs);
+    if (!answer)
+        return false;
+    const QCborMap checked = answer->value.toMap();
+    if (answer->ok && checked.value(QStringLiteral("ok")).toBool(false)) {
         m_attached = true;
-        return;
+        return true;
     }
-    closeSocket();
-    const QString message = checked.value(QStringLiteral("message")).toString();
-    throw EServerError(QStringLiteral("Sessão recusada pelo servidor de aplicação: %1")
-                           .arg(message.isEmpty() ? QStringLiteral("resposta inválida.")
-                                                  : message));
+    const QString message =
+        answer->ok ? checked.value(QStringLiteral("message")).toString() : answer->message;
+    m_refused = true;
+    *error = QStringLiteral("Sessão recusada pelo servidor de aplicação: %1")
+                 .arg(message.isEmpty() ? QStringLiteral("resposta inválida.") : message);
+    return false;
 }
 
 QCborValue TNetConnection::AppServer(const QString &method, const QCborArray &args)
@@ -155,92 +113,39 @@ QCborValue TNetConnection::AppServer(const QString &method, const QCborArray &ar
         }
     }
     const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    try {
-        return call(method, args, requestId);
-    } catch (const ConnectionLost &) {
-        connectOrThrow();
-    }
-    try {
-        return call(method, args, requestId);
-    } catch (const ConnectionLost &lost) {
+    QString error;
+    const std::optional<rpc::Answer> answer =
+        m_client->callResending(method, args, &error, requestId, m_callTimeoutMs);
+    if (!answer) {
+        const bool refused = m_refused;
+        error = operatorText(error);
+        if (m_client->lastFailure() == rpc::RpcClient::Failure::Timeout)
+            error = QStringLiteral("tempo esgotado aguardando a resposta de %1.").arg(method);
         closeSocket();
-        transportFailure(lost.reason);
+        if (refused)
+            throw EServerError(error);
+        transportFailure(error);
     }
+    if (!answer->ok)
+        throw EServerError(QStringLiteral("O servidor de aplicação recusou %1: %2")
+                               .arg(method, answer->message));
+    return answer->value;
 }
 
-QCborValue TNetConnection::call(const QString &method, const QCborArray &args,
-                                const QString &requestId)
+QString TNetConnection::operatorText(const QString &error) const
 {
-    rpc::Request request;
-    request.id = ++m_nextId;
-    request.method = method;
-    request.args = args;
-    request.requestId = requestId;
-    const QByteArray frame = rpc::encodeFrame(rpc::encodeRequest(request));
-    QDeadlineTimer deadline(m_callTimeoutMs);
-    const auto lost = [this]() {
-        return ConnectionLost{socketFailure(*m_socket) + QLatin1Char('.')};
-    };
-    const auto timedOut = [this, &method]() {
-        closeSocket(); // a late answer must not be read as the next call's
-        transportFailure(QStringLiteral("tempo esgotado aguardando a resposta de %1.")
-                             .arg(method));
-    };
-
-    if (m_socket->write(frame) != frame.size())
-        throw lost();
-    while (m_socket->bytesToWrite() > 0) {
-        if (m_socket->state() != QAbstractSocket::ConnectedState)
-            throw lost();
-        if (deadline.hasExpired())
-            timedOut();
-        m_socket->waitForBytesWritten(sliceOf(deadline));
-        BusyTick();
+    // A frame or message that cannot be read: the decoder's detail is English.
+    if (m_client && m_client->lastFailure() == rpc::RpcClient::Failure::Protocol) {
+        qCWarning(lcNet).noquote() << "invalid answer:" << error;
+        return QStringLiteral("resposta inválida do servidor.");
     }
-
-    for (;;) {
-        m_decoder->feed(m_socket->readAll());
-        QCborValue message;
-        const rpc::FrameDecoder::Status status = m_decoder->next(&message);
-        if (status == rpc::FrameDecoder::Status::Error) {
-            const QString reason = m_decoder->errorString();
-            closeSocket();
-            invalidAnswer(reason);
-        }
-        if (status == rpc::FrameDecoder::Status::Message) {
-            rpc::Answer answer;
-            QString error;
-            if (!rpc::decodeAnswer(message, &answer, &error)) {
-                closeSocket();
-                invalidAnswer(error);
-            }
-            if (answer.id != request.id)
-                continue; // the answer of a call given up on
-            if (!answer.ok) {
-                throw EServerError(QStringLiteral("O servidor de aplicação recusou %1: %2")
-                                       .arg(method, answer.message));
-            }
-            return answer.value;
-        }
-        if (m_socket->state() != QAbstractSocket::ConnectedState
-            && m_socket->bytesAvailable() == 0)
-            throw lost();
-        if (deadline.hasExpired())
-            timedOut();
-        m_socket->waitForReadyRead(sliceOf(deadline));
-        BusyTick();
-    }
+    return error;
 }
 
 void TNetConnection::closeSocket()
 {
     m_attached = false;
-    m_decoder.reset();
-    if (!m_socket)
-        return;
-    m_socket->abort();
-    delete m_socket;
-    m_socket = nullptr;
+    m_client.reset();
 }
 
 } // namespace shell

@@ -1,8 +1,10 @@
 #pragma once
-// The connection to the application server: one TCP socket that presents the shell's session
-// ("Attach" with the session token) and calls methods by name, one synchronous call at a time.
+// The shell's link to the application server: the session's server name, address and token
+// over the one RPC client of rpc/ ("Attach" with the session token on every connect), calling
+// methods by name, one synchronous call at a time.
 
 #include "rpc/Frame.h"
+#include "rpc/RpcClient.h"
 
 #include <QCborArray>
 #include <QCborValue>
@@ -10,8 +12,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-
-class QTcpSocket;
 
 namespace shell {
 
@@ -42,6 +42,9 @@ public:
     void SetCallTimeoutMs(int ms) { m_callTimeoutMs = ms; }
     quint32 MaxFrameSize() const { return m_maxFrameSize; }
     void SetMaxFrameSize(quint32 bytes) { m_maxFrameSize = bytes; }
+    // TLS as the session's settings say, unless set here.
+    const rpc::TlsSettings &Tls() const { return m_tls; }
+    void SetTls(const rpc::TlsSettings &tls) { m_tls = tls; }
 
     // Runs before every connect (sets host and port).
     std::function<void(TNetConnection *connection)> BeforeConnect;
@@ -58,8 +61,8 @@ public:
 
 private:
     void connectOrThrow();
-    void attach();
-    QCborValue call(const QString &method, const QCborArray &args, const QString &requestId);
+    bool attach(QString *error);
+    QString operatorText(const QString &error) const;
     void closeSocket();
 
     QString m_serverName;
@@ -71,10 +74,10 @@ private:
     int m_callTimeoutMs = 120000;
     quint32 m_maxFrameSize = rpc::kDefaultMaxFrameSize;
     QString m_lastError;
-    qint64 m_nextId = 0;
+    rpc::TlsSettings m_tls;
     bool m_attached = false;
-    QTcpSocket *m_socket = nullptr;
-    std::unique_ptr<rpc::FrameDecoder> m_decoder;
+    bool m_refused = false; // the last attach was refused by the server, not lost
+    std::unique_ptr<rpc::RpcClient> m_client;
 };
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "Utils.h"
 
 #include "platform/TDBGrid.h"
+#include "rpc/Money.h"
 
 #include <QLocale>
 #include <QWidget>
@@ -20,51 +21,9 @@ QString Ajusta(const QString &code, int width)
     return trimmed.rightJustified(width, QLatin1Char('0'));
 }
 
-namespace {
-
-// Adds one unit to the last digit of a digit string, carrying to the left ("199" -> "200",
-// "99" -> "100").
-QString incrementDigits(QString digits)
-{
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (digits[i] != QLatin1Char('9')) {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return digits;
-        }
-        digits[i] = QLatin1Char('0');
-    }
-    return QLatin1Char('1') + digits;
-}
-
-} // namespace
-
 double RoundDec(double value, int decimals)
 {
-    if (!qIsFinite(value))
-        return value;
-    decimals = qMax(0, decimals);
-    // Shortest text that reads back as the same double: the decimal value the operator means.
-    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative)
-        text.remove(0, 1);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const QString intPart = point < 0 ? text : text.left(point);
-    const QString fracPart = point < 0 ? QString() : text.mid(point + 1);
-    if (fracPart.size() <= decimals)
-        return value == 0 ? 0.0 : value;
-
-    QString digits = intPart + fracPart.left(decimals);
-    if (fracPart[decimals] >= QLatin1Char('5'))
-        digits = incrementDigits(digits);
-    const qsizetype intLength = digits.size() - decimals;
-    QString rounded = digits.left(intLength);
-    if (decimals > 0)
-        rounded += QLatin1Char('.') + digits.mid(intLength);
-    const double result = rounded.toDouble();
-    if (result == 0)
-        return 0.0;
-    return negative ? -result : result;
+    return rpc::roundDec(value, decimals);
 }
 
 bool MaxNumber(const QString &text, int intDigits, int decimals, QChar key, int selStart,

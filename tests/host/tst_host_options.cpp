@@ -18,6 +18,7 @@ private slots:
     void commandLineOverridesSettings();
     void wrongValuesAreRefused_data();
     void wrongValuesAreRefused();
+    void aPinOrACaFileTurnsTlsOn();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -78,6 +79,12 @@ void tst_HostOptions::wrongValuesAreRefused_data()
     QTest::newRow("password as argument") << (db + QStringList{"--password", "x"})
                                           << "password";
     QTest::newRow("stray argument") << (db + QStringList{"extra"}) << "Argumento inesperado";
+    QTest::newRow("pin too short") << (db + QStringList{"--tls-pin", "abcd"})
+                                   << "Certificado fixado inválido";
+    QTest::newRow("pin not hex") << (db + QStringList{"--tls-pin", QString(64, 'g')})
+                                 << "Certificado fixado inválido";
+    QTest::newRow("CA file missing") << (db + QStringList{"--tls-ca", "/nao/existe.pem"})
+                                     << "Arquivo de autoridades certificadoras";
 }
 
 void tst_HostOptions::wrongValuesAreRefused()
@@ -88,6 +95,28 @@ void tst_HostOptions::wrongValuesAreRefused()
     QString text;
     QVERIFY(!host::ParseHostOptions(QStringList{"apdesk"} + arguments, &options, &text));
     QVERIFY2(text.contains(error), qPrintable(text));
+}
+
+void tst_HostOptions::aPinOrACaFileTurnsTlsOn()
+{
+    const QString pin = QStringLiteral("AB:") + QString(62, '0');
+    {
+        QSettings settings;
+        settings.setValue("database/name", "lookup.sqlite");
+        settings.setValue("server/tls-pin", pin);
+    }
+    host::HostOptions options;
+    QString error;
+    QVERIFY2(host::ParseHostOptions({"apdesk"}, &options, &error), qPrintable(error));
+    QVERIFY(options.serverTls.enabled);
+    QCOMPARE(options.serverTls.pinnedSha256, QByteArray("ab") + QByteArray(62, '0'));
+
+    QSettings().remove("server/tls-pin");
+    QVERIFY(host::ParseHostOptions({"apdesk"}, &options, &error));
+    QVERIFY(!options.serverTls.enabled);
+    QVERIFY(host::ParseHostOptions({"apdesk", "--tls"}, &options, &error));
+    QVERIFY(options.serverTls.enabled);
+    QVERIFY(options.serverTls.caFile.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_HostOptions)

@@ -1,78 +1,21 @@
-// The server's money rounding, list-string parsing and registration check digits.
+// The server's list-string parsing and registration check digits.
 
 #include "rpc/ListString.h"
-#include "methods/Money.h"
 #include "schema/RegistrationNumbers.h"
 
 #include <QTest>
 
-using namespace server::methods;
 
 class tst_MethodHelpers : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void roundsHalfAwayFromZeroOnTheDecimalValue_data();
-    void roundsHalfAwayFromZeroOnTheDecimalValue();
-    void keepsCentsExact_data();
-    void keepsCentsExact();
     void parsesListStrings_data();
     void parsesListStrings();
     void checksRegistrationDigits_data();
     void checksRegistrationDigits();
 };
-
-void tst_MethodHelpers::roundsHalfAwayFromZeroOnTheDecimalValue_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("decimals");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("1,005") << 1.005 << 2 << 1.01;
-    QTest::newRow("1,004999") << 1.004999 << 2 << 1.0;
-    QTest::newRow("2,675") << 2.675 << 2 << 2.68;
-    QTest::newRow("-2,675") << -2.675 << 2 << -2.68;
-    QTest::newRow("0,004 is zero") << 0.004 << 2 << 0.0;
-    QTest::newRow("-0,004 is zero") << -0.004 << 2 << 0.0;
-    QTest::newRow("0,005") << 0.005 << 2 << 0.01;
-    QTest::newRow("9,995 carries") << 9.995 << 2 << 10.0;
-    QTest::newRow("999999,995") << 999999.995 << 2 << 1000000.0;
-    QTest::newRow("1234567,125") << 1234567.125 << 2 << 1234567.13;
-    QTest::newRow("integer") << 42.0 << 2 << 42.0;
-    QTest::newRow("no decimals") << 2.5 << 0 << 3.0;
-    QTest::newRow("tiny") << 1e-20 << 2 << 0.0;
-}
-
-void tst_MethodHelpers::roundsHalfAwayFromZeroOnTheDecimalValue()
-{
-    QFETCH(double, value);
-    QFETCH(int, decimals);
-    QFETCH(double, expected);
-    QCOMPARE(roundDec(value, decimals), expected);
-}
-
-void tst_MethodHelpers::keepsCentsExact_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<qint64>("cents");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("1,005") << 1.005 << qint64(101) << QStringLiteral("1,01");
-    QTest::newRow("0,1 + 0,2") << (0.1 + 0.2) << qint64(30) << QStringLiteral("0,30");
-    QTest::newRow("thousands") << 1234.56 << qint64(123456) << QStringLiteral("1.234,56");
-    QTest::newRow("millions") << 98765432.1 << qint64(9876543210)
-                              << QStringLiteral("98.765.432,10");
-    QTest::newRow("beyond any amount saturates")
-        << 1e20 << qint64(1000000000000000000) << QStringLiteral("10.000.000.000.000.000,00");
-}
-
-void tst_MethodHelpers::keepsCentsExact()
-{
-    QFETCH(double, value);
-    QFETCH(qint64, cents);
-    QFETCH(QString, text);
-    QCOMPARE(centsFromValue(value), cents);
-    QCOMPARE(moneyText(cents), text);
-}
 
 void tst_MethodHelpers::parsesListStrings_data()
 {

@@ -18,8 +18,6 @@ private slots:
 
     void ajusta_data();
     void ajusta();
-    void roundDec_data();
-    void roundDec();
     void maxNumber_data();
     void maxNumber();
     void pictPess_data();
@@ -52,33 +50,6 @@ void TestShellUtils::ajusta()
     QFETCH(int, width);
     QFETCH(QString, expected);
     QCOMPARE(Ajusta(code, width), expected);
-}
-
-void TestShellUtils::roundDec_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("decimals");
-    QTest::addColumn<double>("expected");
-    QTest::newRow("1,005 half up") << 1.005 << 2 << 1.01;
-    QTest::newRow("0,004 down") << 0.004 << 2 << 0.0;
-    QTest::newRow("2,675 half up") << 2.675 << 2 << 2.68;
-    QTest::newRow("-1,005 away from zero") << -1.005 << 2 << -1.01;
-    QTest::newRow("1,015") << 1.015 << 2 << 1.02;
-    QTest::newRow("carry into integer") << 9.995 << 2 << 10.0;
-    QTest::newRow("fewer decimals unchanged") << 1.5 << 2 << 1.5;
-    QTest::newRow("zero decimals") << 2.5 << 0 << 3.0;
-    QTest::newRow("large money") << 1234567.125 << 2 << 1234567.13;
-    QTest::newRow("sum of cents") << (0.1 + 0.2) << 2 << 0.3;
-}
-
-void TestShellUtils::roundDec()
-{
-    QFETCH(double, value);
-    QFETCH(int, decimals);
-    QFETCH(double, expected);
-    const double rounded = RoundDec(value, decimals);
-    QCOMPARE(rounded, expected);
-    QVERIFY(!std::signbit(rounded) || expected < 0); // never -0
 }
 
 void TestShellUtils::maxNumber_data()

@@ -13,7 +13,7 @@ bool RawClient::connectTo(quint16 port, const QString &host)
 bool RawClient::login(const QString &operatorCode, const QString &password)
 {
     const std::optional<QString> token =
-        server::RpcClient::login(operatorCode, password, &m_error);
+        rpc::RpcClient::login(operatorCode, password, &m_error);
     m_token = token.value_or(QString());
     return token.has_value();
 }
@@ -36,7 +36,7 @@ bool RawClient::attach(const QString &token)
 std::optional<rpc::Answer> RawClient::call(const QString &method, const QCborArray &args,
                                            const QString &requestId)
 {
-    return server::RpcClient::call(method, args, &m_error, requestId);
+    return rpc::RpcClient::call(method, args, &m_error, requestId);
 }
 
 bool RawClient::waitForClosedByServer(int timeoutMs)

@@ -1,14 +1,14 @@
 #pragma once
 // A client for protocol tests: the blocking client plus what tests ask of a connection.
 
-#include "RpcClient.h"
+#include "rpc/RpcClient.h"
 
 namespace testutil {
 
-class RawClient : public server::RpcClient
+class RawClient : public rpc::RpcClient
 {
 public:
-    using server::RpcClient::RpcClient;
+    using rpc::RpcClient::RpcClient;
 
     bool connectTo(quint16 port, const QString &host = QStringLiteral("127.0.0.1"));
     // Logs in; the token is kept in token().

@@ -5,6 +5,7 @@
 #include "platform/TClientDataSet.h"
 
 #include <QDialog>
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace shell {
@@ -38,7 +39,9 @@ ScriptedUiService::RowAnswer ScriptedUiService::Key(const QString &field, const 
 
 void ScriptedUiService::record(const QString &kind, const QString &text)
 {
-    calls += {kind, text, BusyAnimationVisible() || QGuiApplication::overrideCursor()};
+    const QCursor *cursor = QGuiApplication::overrideCursor();
+    calls += {kind, text,
+              BusyAnimationVisible() || (cursor && cursor->shape() == Qt::WaitCursor)};
 }
 
 QStringList ScriptedUiService::Texts(const QString &kind) const

@@ -362,6 +362,18 @@ void TfrmCompContPag::btpEmpresaClick(QObject *)
         return;
     edtCdEmpresa->SetText(qryEmpresa->FieldByName(QStringLiteral("CDEMPRESA"))->AsString());
     edtNmEmpresa->SetText(qryEmpresa->FieldByName(QStringLiteral("NMEMPRESA"))->AsString());
+    // The button takes no focus: a pick made from outside the band enters and leaves it, so
+    // the company is validated and the list reloaded as for a typed code. From inside the
+    // band, leaving it does that.
+    if (panEmpresa->isAncestorOf(QApplication::focusWidget()))
+        return;
+    panEmpresaEnter(panEmpresa);
+    try {
+        panEmpresaExit(panEmpresa);
+    } catch (...) {
+        edtNmEmpresa->SetText(QString()); // a refused code shows no name, as when typed
+        throw;
+    }
 }
 
 void TfrmCompContPag::Vd_Empresa(bool report)

@@ -41,6 +41,16 @@ bool ScreenFixture::login(const QString &operatorCode)
     return m_error.isEmpty();
 }
 
+QStringList ScreenFixture::shownBehindBusy() const
+{
+    QStringList texts;
+    for (const shell::ScriptedUiService::Call &call : ui.calls) {
+        if (call.busyShown)
+            texts += call.kind + QLatin1String(": ") + call.text;
+    }
+    return texts;
+}
+
 void ScreenFixture::closeAll()
 {
     shell::SetApplicationMainForm(nullptr);

@@ -32,6 +32,9 @@ public:
     // Destroys the screen and the list filter (their globals are emptied).
     static void closeAll();
 
+    // Texts shown while the busy animation or the wait cursor was still up: none may be.
+    QStringList shownBehindBusy() const;
+
     shell::ScriptedUiService ui;
 
 private:

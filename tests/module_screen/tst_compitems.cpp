@@ -110,10 +110,12 @@ void tst_CompItems::initTestCase()
 
 void tst_CompItems::cleanup()
 {
+    const QStringList behindBusy = m_fixture.shownBehindBusy();
     ScreenFixture::closeAll();
     m_fixture.ui.calls.clear();
     m_fixture.ui.questions.clear();
     m_fixture.ui.modalAnswers.clear();
+    QVERIFY2(behindBusy.isEmpty(), qPrintable(behindBusy.join(QLatin1Char('\n'))));
 }
 
 // Company 01 accepted and a new compensation started, receivable boletos shown.

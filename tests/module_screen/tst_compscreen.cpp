@@ -122,6 +122,8 @@ private slots:
     void refusesCompany();
     void normalisesOneDigitCodeAndLoadsTheList();
     void enterInTheCodeMovesOnAndF2PicksACompany();
+    void pickWhileBrowsingIsLeavingTheBand_data();
+    void pickWhileBrowsingIsLeavingTheBand();
     void emptyListLeavesOnlyInsertRefreshAndFilter();
     void formPageLoadsTheItemsOfTheCompensationKind();
     void refreshKeepsTheCurrentCompensation();
@@ -149,6 +151,7 @@ void tst_CompScreen::initTestCase()
 
 void tst_CompScreen::cleanup()
 {
+    const QStringList behindBusy = m_fixture.shownBehindBusy();
     ScreenFixture::closeAll();
     m_fixture.ui.calls.clear();
     m_fixture.ui.questions.clear();
@@ -156,6 +159,7 @@ void tst_CompScreen::cleanup()
     m_fixture.ui.modalAnswers.clear();
     m_fixture.ui.searchAnswers.clear();
     QVERIFY(m_fixture.login(QStringLiteral("ADMIN")));
+    QVERIFY2(behindBusy.isEmpty(), qPrintable(behindBusy.join(QLatin1Char('\n'))));
 }
 
 void tst_CompScreen::acceptCompany(TfrmCompContPag *s)
@@ -259,6 +263,58 @@ void tst_CompScreen::enterInTheCodeMovesOnAndF2PicksACompany()
     QVERIFY(QApplication::focusWidget() != s->edtCdEmpresa);
     QVERIFY(s->cdsCompensacao->Active());
     QCOMPARE(text(s->cdsCompensacao, "CDEMPRESA"), QStringLiteral("02"));
+}
+
+// The lookup button takes no focus: a pick made while browsing must still be validated and
+// reload the list, as typing the code and leaving the band does.
+void tst_CompScreen::pickWhileBrowsingIsLeavingTheBand_data()
+{
+    QTest::addColumn<QString>("operatorCode");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<bool>("fromFormPage");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("without access")
+        << "OPER2" << "03" << false << "Empresa não relacionada ao operaodor logado.";
+    QTest::newRow("from the list page") << "ADMIN" << "02" << false << "";
+    QTest::newRow("from the form page") << "ADMIN" << "02" << true << "";
+}
+
+void tst_CompScreen::pickWhileBrowsingIsLeavingTheBand()
+{
+    QFETCH(QString, operatorCode);
+    QFETCH(QString, picked);
+    QFETCH(bool, fromFormPage);
+    QFETCH(QString, message);
+    QVERIFY(m_fixture.login(operatorCode));
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    if (fromFormPage)
+        choosePage(s, s->tshFormulario);
+    QVERIFY(!s->panEmpresa->isAncestorOf(QApplication::focusWidget()));
+
+    m_fixture.ui.pickOneAnswers << ScriptedUiService::Key(QStringLiteral("CDEMPRESA"), picked);
+    QTest::mouseClick(s->btpEmpresa, Qt::LeftButton);
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kPickOne), QStringList{"Empresa"});
+    QCOMPARE(s->edtCdEmpresa->Text(), picked);
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFolhaDados);
+    if (!message.isEmpty()) {
+        QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kError), QStringList{message});
+        QCOMPARE(QApplication::focusWidget(), s->edtCdEmpresa);
+        const Commands c = commandsOf(s);
+        QVERIFY(!c.insert && !c.remove && !c.refresh && !c.filter);
+        QVERIFY(s->edtNmEmpresa->text().isEmpty());
+        QCOMPARE(fcm52000::filters::Cli_fcm52002::stEmpr, QStringLiteral("01"));
+        return;
+    }
+    QVERIFY2(m_fixture.ui.Texts(ScriptedUiService::kError).isEmpty(),
+             qPrintable(m_fixture.ui.Texts(ScriptedUiService::kError).join('\n')));
+    QCOMPARE(fcm52000::filters::Cli_fcm52002::stEmpr, picked);
+    QVERIFY(!s->cdsCompensacao->IsEmpty());
+    for (s->cdsCompensacao->First(); !s->cdsCompensacao->Eof(); s->cdsCompensacao->Next())
+        QCOMPARE(text(s->cdsCompensacao, "CDEMPRESA"), picked);
+    QVERIFY(commandsOf(s).insert);
+    QVERIFY(!s->edtNmEmpresa->text().isEmpty());
 }
 
 void tst_CompScreen::emptyListLeavesOnlyInsertRefreshAndFilter()

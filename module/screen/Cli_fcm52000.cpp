@@ -64,6 +64,24 @@ protected:
     }
 };
 
+// Detaches an event handler for its lifetime and attaches it again, also on failure.
+template <typename Handler>
+class Detached
+{
+public:
+    explicit Detached(Handler &handler) : m_handler(handler), m_kept(std::move(handler))
+    {
+        m_handler = nullptr;
+    }
+    ~Detached() { m_handler = std::move(m_kept); }
+    Detached(const Detached &) = delete;
+    Detached &operator=(const Detached &) = delete;
+
+private:
+    Handler &m_handler;
+    Handler m_kept;
+};
+
 } // namespace
 
 TfrmCompContPag::TfrmCompContPag(QWidget *parent)
@@ -403,13 +421,21 @@ void TfrmCompContPag::Vd_Empresa(bool report)
 void TfrmCompContPag::GetCompensacao(bool relocate, const QString &number)
 {
     QString current = cdsCompensacao->IsEmpty() ? QString() : compText("NRLANCCOMPPAG");
-    CriaFiltroCompPag(edtCdEmpresa->Text(), filters::TFiltroPattern::kEscondeFiltro);
-    if (!relocate)
+    if (!relocate) {
+        CriaFiltroCompPag(edtCdEmpresa->Text(), filters::TFiltroPattern::kEscondeFiltro);
         return;
+    }
     if (!number.isEmpty())
         current = number;
-    cdsCompensacao->Locate(QStringLiteral("CDEMPRESA;NRLANCCOMPPAG"),
-                           {edtCdEmpresa->Text(), current});
+    {
+        // The reload lands on the first row on its way to the one sought: only that arrival
+        // counts, or the form page would load the first row's items for nothing.
+        const Detached scroll(cdsCompensacao->AfterScroll);
+        CriaFiltroCompPag(edtCdEmpresa->Text(), filters::TFiltroPattern::kEscondeFiltro);
+        cdsCompensacao->Locate(QStringLiteral("CDEMPRESA;NRLANCCOMPPAG"),
+                               {edtCdEmpresa->Text(), current});
+    }
+    cdsCompensacaoAfterScroll(cdsCompensacao);
 }
 
 void TfrmCompContPag::GetContaItensCompensacao()
@@ -450,15 +476,13 @@ void TfrmCompContPag::AplicaMask()
     const auto field = [this](const char *name) {
         return cdsCompensacao->FieldByName(QString::fromLatin1(name));
     };
-    const auto changeHandler = dbeInsJurForn->OnChange;
-    dbeInsJurForn->OnChange = nullptr;
+    const Detached change(dbeInsJurForn->OnChange);
     if (!shell::EmptyString(compText("IDTPIJURFORN")))
         field("NRINSJURFORN")->SetEditMask(shell::PictPess(compText("IDTPIJURFORN")));
     if (!shell::EmptyString(compText("CDPICTAGEN")))
         field("CDAGENCIA")->SetEditMask(compText("CDPICTAGEN") + QStringLiteral(";0; "));
     if (!shell::EmptyString(compText("CDPICTCONT")))
         field("CDCONTCORR")->SetEditMask(compText("CDPICTCONT") + QStringLiteral(";0; "));
-    dbeInsJurForn->OnChange = changeHandler;
 }
 
 // ---- Item grids -----------------------------------------------------------------------------

@@ -3,6 +3,9 @@
 
 #include "ScreenFixture.h"
 
+#include "data/CompRecordSets.h"
+#include "data/CompServer.h"
+
 #include "filters/Cli_fcm52002.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TDBEdit.h"
@@ -55,6 +58,44 @@ QString text(platform::TClientDataSet *data, const char *field)
 bool locateKind(TfrmCompContPag *s, const QString &kind)
 {
     return s->cdsCompensacao->Locate(QStringLiteral("IDTPITUTLCOMPAG"), kind);
+}
+
+// Counts the loads of a record set while it lives, the screen's own handler still running.
+class LoadCounter
+{
+public:
+    explicit LoadCounter(platform::TClientDataSet *data) : m_data(data), m_own(data->AfterOpen)
+    {
+        data->AfterOpen = [this](platform::TClientDataSet *d) {
+            ++count;
+            if (m_own)
+                m_own(d);
+        };
+    }
+    ~LoadCounter() { m_data->AfterOpen = m_own; }
+    LoadCounter(const LoadCounter &) = delete;
+    LoadCounter &operator=(const LoadCounter &) = delete;
+
+    int count = 0;
+
+private:
+    platform::TClientDataSet *m_data;
+    platform::TDataSetNotifyEvent m_own;
+};
+
+// Another operator's session deletes the compensation current on the screen.
+QString deleteElsewhere(TfrmCompContPag *s)
+{
+    QObject owner;
+    platform::TClientDataSet *novaComp = fcm52000::data::CreateCdsNovaComp(&owner, s->msgPadrao);
+    novaComp->CreateDataSet();
+    novaComp->Insert();
+    platform::CopyRecordByName(s->cdsCompensacao, novaComp);
+    novaComp->Post();
+    shell::TNetConnection net;
+    net.SetHost(shell::WebURL());
+    net.SetPort(shell::WebPort());
+    return fcm52000::data::SetExcluiCompensacao(net, *novaComp).toString();
 }
 
 // The page change an operator makes by choosing a tab.
@@ -127,6 +168,8 @@ private slots:
     void emptyListLeavesOnlyInsertRefreshAndFilter();
     void formPageLoadsTheItemsOfTheCompensationKind();
     void refreshKeepsTheCurrentCompensation();
+    void refreshOnTheFormPageLoadsTheItemsOnce_data();
+    void refreshOnTheFormPageLoadsTheItemsOnce();
     void formPageShowsGreyCheckBoxes();
     void insertLocksTheListAndCancelAsks();
     void reloadOnTheFormPageStaysThere_data();
@@ -385,6 +428,51 @@ void tst_CompScreen::refreshKeepsTheCurrentCompensation()
     s->edtCdEmpresa->setFocus();
     QTest::keyClick(s->edtCdEmpresa, Qt::Key_Tab);
     QCOMPARE(s->cdsCompensacao->RecNo(), 1);
+}
+
+// One load of the items per arrival on a row: the reload lands on the first row on its way to
+// the current one. The deleted compensation is one that no other test here lists.
+void tst_CompScreen::refreshOnTheFormPageLoadsTheItemsOnce_data()
+{
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("still listed") << false;
+    QTest::newRow("deleted meanwhile") << true;
+}
+
+void tst_CompScreen::refreshOnTheFormPageLoadsTheItemsOnce()
+{
+    QFETCH(bool, gone);
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    m_fixture.ui.modalAnswers << confirmRange(today() - 30, today());
+    s->sbtFiltro->click();
+    QVERIFY(showActive(s));
+    // The last row of the month, or the deletable 7, the oldest, which the others follow.
+    if (gone)
+        QVERIFY(s->cdsCompensacao->Locate(QStringLiteral("NRLANCCOMPPAG"), "7"));
+    else
+        s->cdsCompensacao->Last();
+    const QString current = text(s->cdsCompensacao, "NRLANCCOMPPAG");
+    QVERIFY(s->cdsCompensacao->RecordCount() > 3);
+    choosePage(s, s->tshFormulario);
+    if (gone)
+        QCOMPARE(deleteElsewhere(s), QStringLiteral("OK"));
+
+    const LoadCounter loads(s->cdsBoletosPag);
+    s->sbtVerificar->click();
+    QVERIFY2(m_fixture.ui.Texts(ScriptedUiService::kError).isEmpty(),
+             qPrintable(m_fixture.ui.Texts(ScriptedUiService::kError).join('\n')));
+    QCOMPARE(loads.count, 1);
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFormulario);
+    if (gone) {
+        QCOMPARE(s->cdsCompensacao->RecNo(), 1);
+        QVERIFY(text(s->cdsCompensacao, "NRLANCCOMPPAG") != current);
+    } else {
+        QCOMPARE(text(s->cdsCompensacao, "NRLANCCOMPPAG"), current);
+        QCOMPARE(s->cdsCompensacao->RecNo(), s->cdsCompensacao->RecordCount());
+    }
+    QCOMPARE(text(s->cdsBoletosPag, "NRLANBOLPAG"), text(s->cdsCompensacao, "NRLANBOLPAG"));
 }
 
 void tst_CompScreen::formPageShowsGreyCheckBoxes()

@@ -2,6 +2,9 @@
 
 #include "platform/TClientDataSet.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace fcm52000::data {
 
 namespace {
@@ -31,6 +34,34 @@ platform::TField *addField(platform::TClientDataSet *dataSet, const FieldDecl &d
     return dataSet->AddStringField(decl.name, decl.size);
 }
 
+platform::TFieldType typeOf(rpc::FieldKind kind)
+{
+    switch (kind) {
+    case rpc::FieldKind::Float:
+        return platform::TFieldType::ftFloat;
+    case rpc::FieldKind::DateTime:
+        return platform::TFieldType::ftDateTime;
+    case rpc::FieldKind::String:
+        break;
+    }
+    return platform::TFieldType::ftString;
+}
+
+void defineField(platform::TClientDataSet *dataSet, const FieldDecl &decl)
+{
+    platform::TField *field = addField(dataSet, decl);
+    if (!decl.label.isEmpty())
+        field->SetDisplayLabel(decl.label);
+    field->SetVisible(decl.shown == Shown::Yes);
+    if (decl.displayWidth > 0)
+        field->SetDisplayWidth(decl.displayWidth);
+    field->SetFixedChar(decl.fixed);
+    if (decl.rightAligned)
+        field->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (!decl.editMask.isEmpty())
+        field->SetEditMask(decl.editMask);
+}
+
 } // namespace
 
 FieldDecl Str(const char *name, int size, const char *label, Shown shown)
@@ -50,18 +81,39 @@ FieldDecl Date(const char *name, const char *label, Shown shown)
 
 void DefineFields(platform::TClientDataSet *dataSet, std::initializer_list<FieldDecl> fields)
 {
-    for (const FieldDecl &decl : fields) {
-        platform::TField *field = addField(dataSet, decl);
-        if (!decl.label.isEmpty())
-            field->SetDisplayLabel(decl.label);
-        field->SetVisible(decl.shown == Shown::Yes);
-        if (decl.displayWidth > 0)
-            field->SetDisplayWidth(decl.displayWidth);
-        field->SetFixedChar(decl.fixed);
-        if (decl.rightAligned)
-            field->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        if (!decl.editMask.isEmpty())
-            field->SetEditMask(decl.editMask);
+    for (const FieldDecl &decl : fields)
+        defineField(dataSet, decl);
+}
+
+FieldDecl Show(const char *name, const char *label)
+{
+    return makeDecl(name, platform::TFieldType::ftString, 0, label, Shown::Yes);
+}
+
+FieldDecl Hide(const char *name, const char *label)
+{
+    return makeDecl(name, platform::TFieldType::ftString, 0, label, Shown::No);
+}
+
+void DefineFields(platform::TClientDataSet *dataSet, const QList<rpc::FieldDef> &packet,
+                  std::initializer_list<FieldDecl> views)
+{
+    for (const FieldDecl &view : views) {
+        const bool known = std::any_of(packet.begin(), packet.end(), [&](const rpc::FieldDef &f) {
+            return f.name == view.name;
+        });
+        if (!known)
+            throw std::logic_error(QStringLiteral("%1: campo %2 não está no pacote")
+                                       .arg(dataSet->Name(), view.name).toStdString());
+    }
+    for (const rpc::FieldDef &def : packet) {
+        const auto view = std::find_if(views.begin(), views.end(),
+                                       [&](const FieldDecl &v) { return v.name == def.name; });
+        FieldDecl decl = view != views.end() ? *view : makeDecl("", {}, 0, nullptr, Shown::No);
+        decl.name = def.name;
+        decl.type = typeOf(def.kind);
+        decl.size = def.size;
+        defineField(dataSet, decl);
     }
 }
 

@@ -2,8 +2,10 @@
 // A field of a record set or lookup query described as data: the field lists are tables.
 
 #include "platform/TField.h"
+#include "rpc/Packet.h"
 
 #include <QString>
+#include <QList>
 #include <initializer_list>
 
 namespace platform { class TClientDataSet; }
@@ -36,6 +38,16 @@ FieldDecl Date(const char *name, const char *label, Shown shown);
 
 // Adds the fields in order, each with its properties, to a closed record set.
 void DefineFields(platform::TClientDataSet *dataSet, std::initializer_list<FieldDecl> fields);
+
+// How a field of a packet is shown; its type and size come from the packet's definition.
+FieldDecl Show(const char *name, const char *label = nullptr);
+FieldDecl Hide(const char *name, const char *label = nullptr);
+// Adds the fields of `packet` in its order to a closed record set, each with the display
+// properties of its entry in `views` (a field without one is hidden and goes by its name).
+// An entry that names no field of the packet throws std::logic_error: a misspelt name must not
+// pass unnoticed.
+void DefineFields(platform::TClientDataSet *dataSet, const QList<rpc::FieldDef> &packet,
+                  std::initializer_list<FieldDecl> views);
 
 // Gives every named field of `dataSet` the same display-text handler.
 void SetGetText(platform::TClientDataSet *dataSet, std::initializer_list<const char *> names,

@@ -5,7 +5,7 @@
 #include "Methods.h"
 #include "PacketBuilder.h"
 #include "PacketRow.h"
-#include "RecordSets.h"
+#include "rpc/PacketFields.h"
 #include "Sql.h"
 
 #include "rpc/Message.h"
@@ -46,7 +46,7 @@ QCborValue getVdAjBolPag(CallContext &ctx, const QCborArray &callArgs)
         QStringLiteral("SELECT CDAJUCTPAG FROM AJUSTEPAG WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ?"
                        " AND CDAJUCTPAG = ?"),
         {branch, number, type});
-    return packetAnswer(query, recordsets::ajBolPag());
+    return packetAnswer(query, rpc::packets::ajBolPag());
 }
 
 QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
@@ -54,7 +54,7 @@ QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
     const Arguments args(QStringLiteral("GetVdAjBolRec"), callArgs, 2);
     const rpc::Packet marked = args.packet(0, QStringLiteral("cdsBoletosMarcados"));
     const QString type = args.text(1, QStringLiteral("tipo de ajuste a receber")).trimmed();
-    PacketBuilder builder(recordsets::possuiAjuste());
+    PacketBuilder builder(rpc::packets::possuiAjuste());
     for (qsizetype i = 0; i < marked.rows.size(); ++i) {
         const PacketRow row(marked, i);
         const QString branch = row.text(QStringLiteral("CDFILIBOLREC"));

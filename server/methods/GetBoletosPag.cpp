@@ -5,7 +5,7 @@
 #include "CompanyAccess.h"
 #include "ItemSelects.h"
 #include "Methods.h"
-#include "RecordSets.h"
+#include "rpc/PacketFields.h"
 #include "Sql.h"
 
 #include "rpc/Message.h"
@@ -30,7 +30,7 @@ QCborValue getBoletosPag(CallContext &ctx, const QCborArray &callArgs)
                              "   AND B.IDENVCNAB = 'N' AND B.VRSALDOBPAG > 0"
                              " ORDER BY B.DTVENBOLPAG, B.CDFILIBPAG, B.NRLANBOLPAG"),
         {company, supplier});
-    PacketBuilder builder(recordsets::boletosPag());
+    PacketBuilder builder(rpc::packets::boletosPag());
     selects::addPayableTexts(builder);
     builder.addRows(query);
     return rpc::checkedOk(builder.finish());

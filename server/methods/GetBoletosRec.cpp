@@ -7,7 +7,7 @@
 #include "ItemSelects.h"
 #include "Methods.h"
 #include "Money.h"
-#include "RecordSets.h"
+#include "rpc/PacketFields.h"
 #include "Sql.h"
 #include "SqlWhere.h"
 
@@ -104,7 +104,7 @@ QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
                                    + QStringLiteral(" ORDER BY R.DTVENBOLREC,"
                                                     " R.CDFILIBOLREC, R.NRLANBOLREC"),
                                where.values());
-    return packetAnswer(query, recordsets::boletosRec());
+    return packetAnswer(query, rpc::packets::boletosRec());
 }
 
 } // namespace server::methods

@@ -5,7 +5,7 @@
 #include "CompanyAccess.h"
 #include "Methods.h"
 #include "PacketBuilder.h"
-#include "RecordSets.h"
+#include "rpc/PacketFields.h"
 #include "Sql.h"
 #include "SqlWhere.h"
 
@@ -67,7 +67,7 @@ QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
                                    + QStringLiteral(" ORDER BY C.DTCOMPENCTPAG,"
                                                     " CAST(C.NRLANCCOMPPAG AS INTEGER)"),
                                where.values());
-    return packetAnswer(query, recordsets::compensacao());
+    return packetAnswer(query, rpc::packets::compensacao());
 }
 
 } // namespace server::methods

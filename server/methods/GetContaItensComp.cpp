@@ -6,7 +6,7 @@
 #include "CompanyAccess.h"
 #include "ItemSelects.h"
 #include "Methods.h"
-#include "RecordSets.h"
+#include "rpc/PacketFields.h"
 #include "Sql.h"
 
 #include "rpc/Message.h"
@@ -22,7 +22,7 @@ QCborValue payablePacket(const QSqlDatabase &db, const QString &branch, const QS
                  selects::payableBoletos()
                      + QStringLiteral(" WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
                  {branch, number});
-    PacketBuilder builder(recordsets::boletosPag());
+    PacketBuilder builder(rpc::packets::boletosPag());
     selects::addPayableTexts(builder);
     builder.addRows(query);
     return builder.finish();
@@ -37,7 +37,7 @@ QCborValue itemsPacket(const QSqlDatabase &db, const QString &company, const QSt
         db,
         (receivable ? selects::receivableBoletos(true) : selects::debitPostings(true)) + condition,
         {company, number});
-    PacketBuilder builder(receivable ? recordsets::boletosRec() : recordsets::debitos());
+    PacketBuilder builder(receivable ? rpc::packets::boletosRec() : rpc::packets::debitos());
     builder.addRows(query);
     return builder.finish();
 }

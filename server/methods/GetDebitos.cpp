@@ -7,7 +7,7 @@
 #include "ItemSelects.h"
 #include "Methods.h"
 #include "Money.h"
-#include "RecordSets.h"
+#include "rpc/PacketFields.h"
 #include "Sql.h"
 #include "SqlWhere.h"
 
@@ -58,7 +58,7 @@ QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
                                    + QStringLiteral(" ORDER BY M.DTMOVIDEBI,"
                                                     " M.CDREDUCONT, M.NRMOVIDEBI"),
                                where.values());
-    return packetAnswer(query, recordsets::debitos());
+    return packetAnswer(query, rpc::packets::debitos());
 }
 
 } // namespace server::methods

@@ -4,7 +4,7 @@
 #include "Arguments.h"
 #include "Methods.h"
 #include "PacketBuilder.h"
-#include "RecordSets.h"
+#include "rpc/PacketFields.h"
 #include "Sql.h"
 
 namespace server::methods {
@@ -18,7 +18,7 @@ QCborValue getDuplicata(CallContext &ctx, const QCborArray &callArgs)
                        " JOIN OPEREMPRESA OE ON OE.CDEMPRESA = D.CDEMPRESA AND OE.CDOPERADOR = ?"
                        " ORDER BY D.NRDUPLICATA"),
         {ctx.operatorCode});
-    return packetAnswer(query, recordsets::duplicata());
+    return packetAnswer(query, rpc::packets::duplicata());
 }
 
 QCborValue getGeralRec(CallContext &ctx, const QCborArray &callArgs)
@@ -27,7 +27,7 @@ QCborValue getGeralRec(CallContext &ctx, const QCborArray &callArgs)
     QSqlQuery query = runQuery(
         ctx.db,
         QStringLiteral("SELECT QTDIAANTBOLR, QTDIAAPOBOLR FROM GERAL_REC WHERE CDGERAL = 1"));
-    return packetAnswer(query, recordsets::geralRec());
+    return packetAnswer(query, rpc::packets::geralRec());
 }
 
 } // namespace server::methods

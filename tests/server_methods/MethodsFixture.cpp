@@ -1,6 +1,6 @@
 #include "MethodsFixture.h"
 
-#include "methods/RecordSets.h"
+#include "rpc/PacketFields.h"
 
 #include "rpc/Message.h"
 
@@ -15,37 +15,6 @@ namespace fixture {
 namespace {
 
 const QString kAdmin = QStringLiteral("ADMIN");
-
-using server::methods::recordsets::dat;
-using server::methods::recordsets::flt;
-using server::methods::recordsets::str;
-
-// cdsNovaComp and cdsBolPag as the screen declares them.
-const QList<rpc::FieldDef> &novaCompFields()
-{
-    static const QList<rpc::FieldDef> fields = {
-        dat("DTCOMPENCTPAG"),     str("NRLANCCOMPPAG", 10),  str("CDEMPRESA", 2),
-        str("CDFILIAL", 4),       str("NRLANBOLPAG", 10),    str("CDOPERLANCCOMCP", 12),
-        dat("DTLANCCOMPPAG"),     str("CDFORNECED", 21),     str("CDTPBAIXAREC", 2),
-        str("CDTPBAIXAPAG", 2),   str("CDAJUCTREC", 4),      flt("QTITENSCOMPPAG"),
-        str("CDAJUCTPAG", 4),     str("CDREDUCONT", 3),      dat("DTBAIXACOMP"),
-        str("CDFILIBAIXAREC", 4), str("NRBAIXAREC", 10),     str("CDFILIBAIXAPAG", 4),
-        str("NRBAIXAPAG", 10),    str("IDTPITUTLCOMPAG", 1), flt("VRTOTALCOMPPAG"),
-    };
-    return fields;
-}
-
-const QList<rpc::FieldDef> &bolPagFields()
-{
-    static const QList<rpc::FieldDef> fields = {
-        str("DOCUMENTO", 26),   str("CDFILIAL", 4),     str("NRLANCTONF", 10),
-        str("NRSEQVENPAG", 2),  str("NRPARCELAPAG", 2), str("CDFILIBPAG", 4),
-        str("NRLANBOLPAG", 10), flt("VRORIGPAG"),       flt("VRFINALBPAG"),
-        dat("DTMOVFLUXO"),      str("CDCLASSFINA", 6),  str("CDFIMOVFLPAG", 4),
-        dat("DTENTRSAID"),
-    };
-    return fields;
-}
 
 // A row of `fields` with the given values by name, null elsewhere.
 QVariantList rowOf(const QList<rpc::FieldDef> &fields, const QVariantMap &values)
@@ -270,20 +239,20 @@ QCborArray Generation::args() const
     };
     QList<QVariantList> bolPag;
     if (withPayable) {
-        bolPag += rowOf(bolPagFields(), {{QStringLiteral("CDFILIBPAG"), payable.first},
+        bolPag += rowOf(rpc::packets::bolPag(), {{QStringLiteral("CDFILIBPAG"), payable.first},
                                          {QStringLiteral("NRLANBOLPAG"), payable.second}});
     }
     QList<QVariantList> receivables;
     QList<QVariantList> debits;
     for (const Key &item : items) {
         if (kind == QLatin1String("0")) {
-            receivables += rowOf(server::methods::recordsets::boletosRec(),
+            receivables += rowOf(rpc::packets::boletosRec(),
                                  {{QStringLiteral("CDFILIBOLREC"), item.first},
                                   {QStringLiteral("NRLANBOLREC"), item.second},
                                   {QStringLiteral("IDMARCADO"), QStringLiteral("S")},
                                   {QStringLiteral("VRFINALBREC"), 999999.0}});
         } else {
-            debits += rowOf(server::methods::recordsets::debitos(),
+            debits += rowOf(rpc::packets::debitos(),
                             {{QStringLiteral("CDREDUCONT"), item.first},
                              {QStringLiteral("NRMOVIDEBI"), item.second},
                              {QStringLiteral("IDMARCADO"), QStringLiteral("S")}});
@@ -291,10 +260,10 @@ QCborArray Generation::args() const
     }
     return {company,
             branch,
-            packetArg(novaCompFields(), {rowOf(novaCompFields(), nova)}),
-            packetArg(bolPagFields(), bolPag),
-            packetArg(server::methods::recordsets::boletosRec(), receivables),
-            packetArg(server::methods::recordsets::debitos(), debits),
+            packetArg(rpc::packets::novaComp(), {rowOf(rpc::packets::novaComp(), nova)}),
+            packetArg(rpc::packets::bolPag(), bolPag),
+            packetArg(rpc::packets::boletosRec(), receivables),
+            packetArg(rpc::packets::debitos(), debits),
             history};
 }
 

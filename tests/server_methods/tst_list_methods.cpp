@@ -3,14 +3,14 @@
 
 #include "MethodsFixture.h"
 
-#include "methods/RecordSets.h"
+#include "rpc/PacketFields.h"
 #include "schema/RegistrationNumbers.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 using fixture::Key;
-namespace recordsets = server::methods::recordsets;
+namespace recordsets = rpc::packets;
 
 namespace {
 

@@ -1,25 +1,30 @@
-#include "RecordSets.h"
+#include "rpc/PacketFields.h"
 
-namespace server::methods::recordsets {
+namespace rpc::packets {
 
-rpc::FieldDef str(const char *name, int size)
+namespace {
+
+
+FieldDef str(const char *name, int size)
 {
     return {QString::fromLatin1(name), rpc::FieldKind::String, size};
 }
 
-rpc::FieldDef flt(const char *name)
+FieldDef flt(const char *name)
 {
     return {QString::fromLatin1(name), rpc::FieldKind::Float, 0};
 }
 
-rpc::FieldDef dat(const char *name)
+FieldDef dat(const char *name)
 {
     return {QString::fromLatin1(name), rpc::FieldKind::DateTime, 0};
 }
 
-const QList<rpc::FieldDef> &compensacao()
+} // namespace
+
+const QList<FieldDef> &compensacao()
 {
-    static const QList<rpc::FieldDef> fields = {
+    static const QList<FieldDef> fields = {
         dat("DTCOMPENCTPAG"),      dat("DTVENBOLPAG"),       str("NMRAZSOCFORN", 40),
         str("DOCUMENTO", 26),      str("NRSEQVENPAG", 2),    str("NRPARCELAPAG", 2),
         str("NRLANCCOMPPAG", 10),  flt("VRATUAPAG"),         flt("VRFINALBPAG"),
@@ -39,9 +44,9 @@ const QList<rpc::FieldDef> &compensacao()
     return fields;
 }
 
-const QList<rpc::FieldDef> &boletosPag()
+const QList<FieldDef> &boletosPag()
 {
-    static const QList<rpc::FieldDef> fields = {
+    static const QList<FieldDef> fields = {
         str("IDMARCADO", 1),     str("VENCIMENTO", 8),    str("DOCUMENTO", 26),
         str("NRINSJURFORN", 20), str("NMRAZSOCFORN", 40), str("NRSEQVENPAG", 2),
         str("NRPARCELAPAG", 2),  str("VRORIGINAL", 40),   str("VRLIQUIDO", 40),
@@ -55,9 +60,9 @@ const QList<rpc::FieldDef> &boletosPag()
     return fields;
 }
 
-const QList<rpc::FieldDef> &boletosRec()
+const QList<FieldDef> &boletosRec()
 {
-    static const QList<rpc::FieldDef> fields = {
+    static const QList<FieldDef> fields = {
         dat("DTVENBOLREC"),      str("DOCUMENTO", 26),   str("NRINSJURCLIE", 20),
         str("NMRAZSOCCLIE", 50), str("NRSEQVENREC", 2),  str("NRPARCELAREC", 2),
         str("NMTPBAIXAREC", 50), flt("VRFINALBREC"),     flt("VRITEMCOMPPAG"),
@@ -70,9 +75,9 @@ const QList<rpc::FieldDef> &boletosRec()
     return fields;
 }
 
-const QList<rpc::FieldDef> &debitos()
+const QList<FieldDef> &debitos()
 {
-    static const QList<rpc::FieldDef> fields = {
+    static const QList<FieldDef> fields = {
         dat("DTMOVIDEBI"),     str("DSTPDEBIBANC", 30), str("CDTPDEBIBANC", 4),
         str("DSMOVIDEBI", 40), flt("VRMOVIDEBI"),       str("CDREDUCONT", 3),
         str("CDEMPRESA", 2),   str("NRMOVIDEBI", 10),   str("IDMARCADO", 1),
@@ -80,15 +85,15 @@ const QList<rpc::FieldDef> &debitos()
     return fields;
 }
 
-const QList<rpc::FieldDef> &ajBolPag()
+const QList<FieldDef> &ajBolPag()
 {
-    static const QList<rpc::FieldDef> fields = {str("CDAJUCTPAG", 4)};
+    static const QList<FieldDef> fields = {str("CDAJUCTPAG", 4)};
     return fields;
 }
 
-const QList<rpc::FieldDef> &possuiAjuste()
+const QList<FieldDef> &possuiAjuste()
 {
-    static const QList<rpc::FieldDef> fields = {
+    static const QList<FieldDef> fields = {
         dat("DTVENBOLREC"),
         str("NMRAZSOCCLIE", 50),
         flt("VRFINALBREC"),
@@ -96,16 +101,61 @@ const QList<rpc::FieldDef> &possuiAjuste()
     return fields;
 }
 
-const QList<rpc::FieldDef> &duplicata()
+const QList<FieldDef> &duplicata()
 {
-    static const QList<rpc::FieldDef> fields = {str("IDMARCADO", 1), str("NRDUPLICATA", 10)};
+    static const QList<FieldDef> fields = {str("IDMARCADO", 1), str("NRDUPLICATA", 10)};
     return fields;
 }
 
-const QList<rpc::FieldDef> &geralRec()
+const QList<FieldDef> &geralRec()
 {
-    static const QList<rpc::FieldDef> fields = {flt("QTDIAANTBOLR"), flt("QTDIAAPOBOLR")};
+    static const QList<FieldDef> fields = {flt("QTDIAANTBOLR"), flt("QTDIAAPOBOLR")};
     return fields;
 }
 
-} // namespace server::methods::recordsets
+const QList<FieldDef> &novaComp()
+{
+    static const QList<FieldDef> fields = {
+        dat("DTCOMPENCTPAG"),      str("NRLANCCOMPPAG", 10), str("CDEMPRESA", 2),
+        str("CDFILIAL", 4),        str("NRLANBOLPAG", 10),   str("CDOPERLANCCOMCP", 12),
+        dat("DTLANCCOMPPAG"),      str("CDFORNECED", 21),    str("CDTPBAIXAREC", 2),
+        str("CDTPBAIXAPAG", 2),    str("CDAJUCTREC", 4),     flt("QTITENSCOMPPAG"),
+        str("CDAJUCTPAG", 4),      str("CDREDUCONT", 3),     dat("DTBAIXACOMP"),
+        str("CDFILIBAIXAREC", 4),  str("NRBAIXAREC", 10),    str("CDFILIBAIXAPAG", 4),
+        str("NRBAIXAPAG", 10),     str("IDTPITUTLCOMPAG", 1), flt("VRTOTALCOMPPAG"),
+    };
+    return fields;
+}
+
+const QList<FieldDef> &bolPag()
+{
+    static const QList<FieldDef> fields = {
+        str("DOCUMENTO", 26),   str("CDFILIAL", 4),     str("NRLANCTONF", 10),
+        str("NRSEQVENPAG", 2),  str("NRPARCELAPAG", 2), str("CDFILIBPAG", 4),
+        str("NRLANBOLPAG", 10), flt("VRORIGPAG"),       flt("VRFINALBPAG"),
+        dat("DTMOVFLUXO"),      str("CDCLASSFINA", 6),  str("CDFIMOVFLPAG", 4),
+        dat("DTENTRSAID"),
+    };
+    return fields;
+}
+
+const QList<PacketDef> &all()
+{
+    static const QList<PacketDef> packets = {
+        {QStringLiteral("cdsCompensacao"), &compensacao},
+        {QStringLiteral("cdsBoletosPag"), &boletosPag},
+        {QStringLiteral("cdsBoletosRec"), &boletosRec},
+        {QStringLiteral("cdsBoletosMarcados"), &boletosRec},
+        {QStringLiteral("cdsDebitos"), &debitos},
+        {QStringLiteral("cdsLancMarcados"), &debitos},
+        {QStringLiteral("cdsAjBolPag"), &ajBolPag},
+        {QStringLiteral("cdsPossuiAjuste"), &possuiAjuste},
+        {QStringLiteral("cdsDuplicata"), &duplicata},
+        {QStringLiteral("cdsGeral_Rec"), &geralRec},
+        {QStringLiteral("cdsNovaComp"), &novaComp},
+        {QStringLiteral("cdsBolPag"), &bolPag},
+    };
+    return packets;
+}
+
+} // namespace rpc::packets

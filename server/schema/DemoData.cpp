@@ -205,12 +205,9 @@ private:
         receivable(c, b, QStringLiteral("C004"), QStringLiteral("0000110"), 5, 44000, 30);
         const Key r11 =
             receivable(c, b, QStringLiteral("C005"), QStringLiteral("0000111"), -30, 21000, 4);
-        m_builder.insert(
-            QStringLiteral("AJUSTEREC"),
-            {QStringLiteral("CDFILIBOLREC"), QStringLiteral("NRLANBOLREC"),
-             QStringLiteral("CDAJUCTREC"), QStringLiteral("DTAJUSTE"), QStringLiteral("VRAJUSTE")},
-            {r11.first, r11.second, QStringLiteral("0002"), day(-5).toString(Qt::ISODate), 1000});
+        addReceivableAdjustment(r11, 1000);
 
+        // 0000114 is the second open boleto with an adjustment of type 0002.
         addFilterFixtures();
 
         const QString a = QStringLiteral("001");
@@ -293,8 +290,19 @@ private:
         pending.protested = false;
         pending.installments = {Installment{9999, day(50)}};
         m_builder.addReceivable(pending);
-        receivable(c, QStringLiteral("0001"), QStringLiteral("C004"), QStringLiteral("0000114"),
-                   -30, 25000, 11);
+        addReceivableAdjustment(receivable(c, QStringLiteral("0001"), QStringLiteral("C004"),
+                                           QStringLiteral("0000114"), -30, 25000, 11),
+                                2500);
+    }
+
+    void addReceivableAdjustment(const Key &boleto, qint64 cents)
+    {
+        m_builder.insert(
+            QStringLiteral("AJUSTEREC"),
+            {QStringLiteral("CDFILIBOLREC"), QStringLiteral("NRLANBOLREC"),
+             QStringLiteral("CDAJUCTREC"), QStringLiteral("DTAJUSTE"), QStringLiteral("VRAJUSTE")},
+            {boleto.first, boleto.second, QStringLiteral("0002"), day(-5).toString(Qt::ISODate),
+             cents});
     }
 
     void fillCompany02()

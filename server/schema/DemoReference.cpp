@@ -50,6 +50,11 @@ const Person kSuppliers[] = {
     {"F006", "F", "987654321", "Márcia Helena Gonçalves", "Márcia Consultoria"},
 };
 
+// Suppliers without any document in any company.
+const Person kIdleSuppliers[] = {
+    {"F007", "J", "246801350001", "Gráfica Horizonte Ltda", "Horizonte"},
+};
+
 const Person kClients[] = {
     {"C001", "J", "221133440001", "Supermercados Bom Preço Ltda", "Bom Preço"},
     {"C002", "J", "556677880001", "Padaria Pão de Açúcar Ltda", "Pão de Açúcar"},
@@ -93,6 +98,11 @@ const Account kAccounts[] = {
     {"003", "02", "237", "24587", "00456781", "Bradesco Fábrica"},
     {"004", "02", "104", "1234", "0001234567", "Caixa Folha"},
     {"005", "03", "756", "3001", "98765", "Sicoob Recife"},
+};
+
+// Accounts without postings: company 01's account at a bank without patterns.
+const Account kIdleAccounts[] = {
+    {"006", "01", "104", "4321", "0009876543", "Caixa Pagamentos"},
 };
 
 struct Code
@@ -180,16 +190,22 @@ void fillOperators(DemoBuilder &builder, const QString &password)
                        {QStringLiteral("OPER2"), text(company)});
 }
 
+void fillSupplier(DemoBuilder &builder, const Person &p)
+{
+    builder.insert(
+        QStringLiteral("FORNECEDOR"),
+        {QStringLiteral("CDFORNECED"), QStringLiteral("IDTPIJURFORN"),
+         QStringLiteral("NRINSJURFORN"), QStringLiteral("NMFANTFORN"),
+         QStringLiteral("NMRAZSOCFORN")},
+        {text(p.code), text(p.type), registration(p), text(p.tradeName), text(p.legalName)});
+}
+
 void fillPeople(DemoBuilder &builder)
 {
-    for (const Person &p : kSuppliers) {
-        builder.insert(
-            QStringLiteral("FORNECEDOR"),
-            {QStringLiteral("CDFORNECED"), QStringLiteral("IDTPIJURFORN"),
-             QStringLiteral("NRINSJURFORN"), QStringLiteral("NMFANTFORN"),
-             QStringLiteral("NMRAZSOCFORN")},
-            {text(p.code), text(p.type), registration(p), text(p.tradeName), text(p.legalName)});
-    }
+    for (const Person &p : kSuppliers)
+        fillSupplier(builder, p);
+    for (const Person &p : kIdleSuppliers)
+        fillSupplier(builder, p);
     for (const Person &p : kClients) {
         builder.insert(
             QStringLiteral("CLIENTE"),
@@ -198,6 +214,17 @@ void fillPeople(DemoBuilder &builder)
              QStringLiteral("NMRAZSOCCLIE")},
             {text(p.code), text(p.type), registration(p), text(p.tradeName), text(p.legalName)});
     }
+}
+
+void fillAccount(DemoBuilder &builder, const Account &a)
+{
+    builder.insert(
+        QStringLiteral("CONTCORR"),
+        {QStringLiteral("CDREDUCONT"), QStringLiteral("CDEMPRESA"), QStringLiteral("CDBANCO"),
+         QStringLiteral("CDAGENCIA"), QStringLiteral("CDCONTCORR"), QStringLiteral("DSCONTCORR"),
+         QStringLiteral("CDCONTCTBL")},
+        {text(a.code), text(a.company), text(a.bank), text(a.agency), text(a.number),
+         text(a.description), QStringLiteral("1.1.1.02.%1").arg(text(a.code))});
 }
 
 void fillBanks(DemoBuilder &builder)
@@ -209,15 +236,10 @@ void fillBanks(DemoBuilder &builder)
              QStringLiteral("CDPICTAGEN")},
             {text(b.code), text(b.name), text(b.accountPattern), text(b.branchPattern)});
     }
-    for (const Account &a : kAccounts) {
-        builder.insert(
-            QStringLiteral("CONTCORR"),
-            {QStringLiteral("CDREDUCONT"), QStringLiteral("CDEMPRESA"), QStringLiteral("CDBANCO"),
-             QStringLiteral("CDAGENCIA"), QStringLiteral("CDCONTCORR"),
-             QStringLiteral("DSCONTCORR"), QStringLiteral("CDCONTCTBL")},
-            {text(a.code), text(a.company), text(a.bank), text(a.agency), text(a.number),
-             text(a.description), QStringLiteral("1.1.1.02.%1").arg(text(a.code))});
-    }
+    for (const Account &a : kAccounts)
+        fillAccount(builder, a);
+    for (const Account &a : kIdleAccounts)
+        fillAccount(builder, a);
 }
 
 void fillCodes(DemoBuilder &builder, const QString &table, const QStringList &columns,

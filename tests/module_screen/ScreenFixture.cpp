@@ -6,6 +6,7 @@
 #include "shell/TButtonFlat.h"
 #include "screen/Cli_fcm52000.h"
 #include "shell/Application.h"
+#include "shell/Errors.h"
 #include "shell/ServerLogin.h"
 #include "shell/Session.h"
 #include "shell/UiService.h"
@@ -31,6 +32,8 @@ bool ScreenFixture::start(const QString &operatorCode)
     session.databaseName = m_server->databasePath();
     shell::SetSession(session);
     shell::SetUi(&ui);
+    // As the host does: an error that is no refusal is shown, not only logged.
+    shell::InstallHandlerGuard();
     return login(operatorCode);
 }
 

@@ -1,0 +1,522 @@
+// The header of a new compensation entered like an operator against a real compserver: its
+// defaults, the supplier (typed or picked, with its payable boletos), the bank account and its
+// bank's masks, the two dates, and the header checks the confirm runs.
+
+#include "ScreenFixture.h"
+
+#include "platform/TClientDataSet.h"
+#include "platform/TDBEdit.h"
+#include "platform/TDBGrid.h"
+#include "platform/TDBRadioGroup.h"
+#include "platform/TField.h"
+#include "platform/TNotebook.h"
+#include "screen/Cli_fcm52000.h"
+#include "shell/DateValue.h"
+#include "shell/Errors.h"
+#include "shell/Session.h"
+#include "shell/TBtnPesquisa.h"
+#include "shell/TDBDateEditPlus.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+#include <cmath>
+#include <QtTest>
+
+using fcm52000::screen::TfrmCompContPag;
+using shell::ScriptedUiService;
+
+namespace {
+
+QString text(platform::TClientDataSet *data, const char *field)
+{
+    return data->FieldByName(QString::fromLatin1(field))->AsString();
+}
+
+double today()
+{
+    return shell::DateToValue(QDate::currentDate());
+}
+
+// Runs a routine as a handler does: a refusal ends it, its message having been shown.
+bool passes(const std::function<void()> &routine)
+{
+    try {
+        routine();
+        return true;
+    } catch (const shell::EAbort &) {
+        return false;
+    }
+}
+
+void retype(QWidget *edit, const QString &typed)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    testutil::typeText(edit, typed);
+}
+
+// Types into an edit and leaves it with Tab.
+void enter(QWidget *edit, const QString &typed)
+{
+    retype(edit, typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+} // namespace
+
+class tst_CompHeader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void newCompensationStartsWithDefaultsAndEmptyItems();
+    void typedSupplierLoadsItsBoletos_data();
+    void typedSupplierLoadsItsBoletos();
+    void unknownOrChangedSupplierNumber();
+    void pickedSupplierKeepsItsNameAndLoadsAtOnce();
+    void boletosNeedASupplierAndKeepThePositionWhenAsked();
+    void typedAccount_data();
+    void typedAccount();
+    void accountMaskOnlyReplacedByAnotherBanksPattern();
+    void datesInOrder_data();
+    void datesInOrder();
+    void textThatIsNotADateIsRefusedOnLeaving();
+    void changedDateDropsMarkedReceivablesAndMarksLockTheDates();
+    void documentAndItsEntryDate();
+
+private:
+    TfrmCompContPag *startEntry();
+    QString registration(const QString &supplier) const;
+    QStringList errors() const { return m_fixture.ui.Texts(ScriptedUiService::kError); }
+
+    ScreenFixture m_fixture;
+};
+
+void tst_CompHeader::initTestCase()
+{
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.error()));
+}
+
+void tst_CompHeader::cleanup()
+{
+    ScreenFixture::closeAll();
+    m_fixture.ui.calls.clear();
+    m_fixture.ui.pickOneAnswers.clear();
+}
+
+// Company 01 accepted and a new compensation started.
+TfrmCompContPag *tst_CompHeader::startEntry()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    if (!s)
+        return nullptr;
+    enterCompany(s, QStringLiteral("01"));
+    s->sbtIncluir->click();
+    if (!errors().isEmpty() || !s->Editing())
+        return nullptr;
+    return s;
+}
+
+// The supplier's registration number as the demo database holds it (digits only).
+QString tst_CompHeader::registration(const QString &supplier) const
+{
+    const QString name = QUuid::createUuid().toString();
+    QString number;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(const_cast<ScreenFixture &>(m_fixture).server().databasePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?"));
+            query.addBindValue(supplier);
+            if (query.exec() && query.next())
+                number = query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return number;
+}
+
+void tst_CompHeader::newCompensationStartsWithDefaultsAndEmptyItems()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    enterCompany(s, QStringLiteral("01"));
+    // A listed compensation leaves its masks on the fields (browsing applies them).
+    QVERIFY(!s->cdsCompensacao->IsEmpty());
+    QVERIFY(!s->cdsCompensacao->FieldByName("NRINSJURFORN")->EditMask().isEmpty());
+    QVERIFY(!s->cdsCompensacao->FieldByName("CDAGENCIA")->EditMask().isEmpty());
+
+    s->sbtIncluir->click();
+    QVERIFY(s->Editing());
+    platform::TClientDataSet *comp = s->cdsCompensacao;
+    QCOMPARE(text(comp, "CDEMPRESA"), QStringLiteral("01"));
+    QCOMPARE(text(comp, "CDOPERLANCCOMCP"), QStringLiteral("ADMIN"));
+    QCOMPARE(text(comp, "NMOPERADOR"), shell::NomeOperador());
+    for (const char *date : {"DTLANCCOMPPAG", "DTCOMPENCTPAG", "DTBAIXACOMP"})
+        QCOMPARE(comp->FieldByName(date)->AsDateTime(), today());
+    QCOMPARE(text(comp, "IDTPITUTLCOMPAG"), QStringLiteral("0"));
+    QCOMPARE(s->dbrItensComp->ItemIndex(), 0);
+    QCOMPARE(s->ntbItens->PageIndex(), 0);
+    for (const char *masked : {"NRINSJURFORN", "CDAGENCIA", "CDCONTCORR"})
+        QVERIFY2(comp->FieldByName(masked)->EditMask().isEmpty(), masked);
+    for (platform::TClientDataSet *items : {s->cdsBoletosPag, s->cdsBolPag, s->cdsBoletosRec,
+                                            s->cdsBoletosMarcados, s->cdsDebitos,
+                                            s->cdsLancMarcados}) {
+        QVERIFY2(items->Active() && items->IsEmpty(), qPrintable(items->Name()));
+    }
+    QCOMPARE(QApplication::focusWidget(), s->dbeInsJurForn);
+    QCOMPARE(s->dbeDtComp->GetDate(), today());
+    QVERIFY(errors().isEmpty());
+}
+
+void tst_CompHeader::typedSupplierLoadsItsBoletos_data()
+{
+    QTest::addColumn<QString>("supplier");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("maskLiteral"); // a character the shown number gains
+    QTest::addColumn<bool>("hasBoletos");
+    QTest::newRow("CNPJ") << "F001" << "Metalúrgica Três Irmãos Ltda" << "/" << true;
+    QTest::newRow("CPF") << "F003" << "José Antônio da Silva" << "-" << true;
+    QTest::newRow("no payable boletos") << "F007" << "Gráfica Horizonte Ltda" << "/" << false;
+}
+
+void tst_CompHeader::typedSupplierLoadsItsBoletos()
+{
+    QFETCH(QString, supplier);
+    QFETCH(QString, name);
+    QFETCH(QString, maskLiteral);
+    QFETCH(bool, hasBoletos);
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    const QString number = registration(supplier);
+    QVERIFY(!number.isEmpty());
+
+    enter(s->dbeInsJurForn, number);
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(text(s->cdsCompensacao, "CDFORNECED"), supplier);
+    QCOMPARE(text(s->cdsCompensacao, "NRINSJURFORN"), number);
+    QCOMPARE(s->dbeRazSocForn->text(), name);
+    QVERIFY2(s->dbeInsJurForn->text().contains(maskLiteral), qPrintable(s->dbeInsJurForn->text()));
+    // Leaving the supplier panel loaded the boletos.
+    QVERIFY(s->cdsBoletosPag->Active());
+    QCOMPARE(!s->cdsBoletosPag->IsEmpty(), hasBoletos);
+    for (s->cdsBoletosPag->First(); !s->cdsBoletosPag->Eof(); s->cdsBoletosPag->Next())
+        QCOMPARE(text(s->cdsBoletosPag, "CDFORNECED"), supplier);
+
+    // Coming back shows the number without its mask and keeps the supplier.
+    s->dbeInsJurForn->setFocus();
+    QCOMPARE(s->dbeInsJurForn->text(), number);
+    QCOMPARE(s->dbeRazSocForn->text(), name);
+    QTest::keyClick(s->dbeInsJurForn, Qt::Key_Tab);
+    QVERIFY(errors().isEmpty());
+    QCOMPARE(text(s->cdsCompensacao, "CDFORNECED"), supplier);
+}
+
+void tst_CompHeader::unknownOrChangedSupplierNumber()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    // Leaving it empty says nothing and loads nothing.
+    QTest::keyClick(s->dbeInsJurForn, Qt::Key_Tab);
+    QVERIFY(errors().isEmpty());
+    QVERIFY(s->cdsBoletosPag->IsEmpty());
+
+    enter(s->dbeInsJurForn, QStringLiteral("11111111111"));
+    QCOMPARE(errors(), QStringList{"Fornecedor informado não cadastrado."});
+    QCOMPARE(QApplication::focusWidget(), s->dbeInsJurForn);
+    QCOMPARE(s->dbeInsJurForn->Text(), QStringLiteral("11111111111"));
+    QVERIFY(s->cdsCompensacao->FieldByName("CDFORNECED")->IsNull());
+    QVERIFY(s->dbeRazSocForn->text().isEmpty());
+    QVERIFY(s->cdsBoletosPag->IsEmpty());
+
+    // A registered number, then one digit changed: the name goes at once.
+    m_fixture.ui.calls.clear();
+    const QString number = registration(QStringLiteral("F001"));
+    enter(s->dbeInsJurForn, number);
+    QVERIFY(errors().isEmpty());
+    QVERIFY(!s->dbeRazSocForn->text().isEmpty());
+    s->dbeInsJurForn->setFocus();
+    s->dbeInsJurForn->end(false);
+    QTest::keyClick(s->dbeInsJurForn, Qt::Key_Backspace);
+    QVERIFY(s->dbeRazSocForn->text().isEmpty());
+    QVERIFY(s->cdsCompensacao->FieldByName("CDFORNECED")->IsNull());
+
+    // The confirm asks for a supplier.
+    QTest::keyClick(s->dbeInsJurForn, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(s->dbeInsJurForn, Qt::Key_Backspace);
+    s->dbgContaPag->setFocus();
+    m_fixture.ui.calls.clear();
+    QVERIFY(!passes([s] { s->Vd_Fornecedor(true); }));
+    QCOMPARE(errors(), QStringList{"Fornecedor deve ser informado."});
+    QCOMPARE(QApplication::focusWidget(), s->dbeInsJurForn);
+}
+
+void tst_CompHeader::pickedSupplierKeepsItsNameAndLoadsAtOnce()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    m_fixture.ui.pickOneAnswers << ScriptedUiService::Cancel();
+    s->btpForneced->click();
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kPickOne), QStringList{"Fornecedor"});
+    QVERIFY(s->cdsBoletosPag->IsEmpty());
+    QVERIFY(s->dbeInsJurForn->text().isEmpty());
+
+    m_fixture.ui.pickOneAnswers << ScriptedUiService::Key(QStringLiteral("CDFORNECED"),
+                                                          QStringLiteral("F002"));
+    s->btpForneced->click();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(text(s->cdsCompensacao, "CDFORNECED"), QStringLiteral("F002"));
+    QCOMPARE(s->dbeRazSocForn->text(), QStringLiteral("Transportes Ribeirão Preto S.A."));
+    QVERIFY(s->dbeInsJurForn->text().contains(QLatin1Char('/')));
+    QVERIFY(!s->cdsBoletosPag->IsEmpty());
+    QCOMPARE(text(s->cdsBoletosPag, "CDFORNECED"), QStringLiteral("F002"));
+    QCOMPARE(QApplication::focusWidget(), s->dbeInsJurForn);
+    QTest::keyClick(s->dbeInsJurForn, Qt::Key_Tab);
+    QVERIFY(errors().isEmpty());
+    QCOMPARE(s->dbeRazSocForn->text(), QStringLiteral("Transportes Ribeirão Preto S.A."));
+}
+
+void tst_CompHeader::boletosNeedASupplierAndKeepThePositionWhenAsked()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    QVERIFY(!passes([s] { s->getBoletosPag(false); }));
+    QCOMPARE(errors(), QStringList{"Fornecedor deve ser informado."});
+    QCOMPARE(QApplication::focusWidget(), s->dbeInsJurForn);
+    QVERIFY(s->cdsBoletosPag->IsEmpty());
+
+    m_fixture.ui.calls.clear();
+    enter(s->dbeInsJurForn, registration(QStringLiteral("F001")));
+    platform::TClientDataSet *boletos = s->cdsBoletosPag;
+    QVERIFY(boletos->RecordCount() >= 3);
+    boletos->SetRecNo(3);
+    const QString number = text(boletos, "NRLANBOLPAG");
+    QVERIFY(passes([s] { s->getBoletosPag(true); }));
+    QCOMPARE(text(boletos, "NRLANBOLPAG"), number);
+    QVERIFY(passes([s] { s->getBoletosPag(false); }));
+    QCOMPARE(boletos->RecNo(), 1);
+    QVERIFY(errors().isEmpty());
+}
+
+void tst_CompHeader::typedAccount_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("agency");  // as the edit shows it
+    QTest::addColumn<QString>("account");
+    QTest::newRow("completed to three digits, masked")
+        << "1" << "" << "001" << "3064-X" << "12345678-X";
+    QTest::newRow("another pattern") << "002" << "" << "002" << "0912" << "54321-0";
+    const QString notFound = "Conta corrente informada não cadastrada para empresa informada.";
+    QTest::newRow("another company's account") << "3" << notFound << "" << "" << "";
+    QTest::newRow("letters turned upper case") << "ab" << notFound << "" << "" << "";
+    QTest::newRow("blank inside") << "0 1" << notFound << "" << "" << "";
+}
+
+void tst_CompHeader::typedAccount()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, code);
+    QFETCH(QString, agency);
+    QFETCH(QString, account);
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    enter(s->dbeCdReduCont, typed);
+    QCOMPARE(errors(), message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(s->dbeCdReduCont->Text(), code);
+    QCOMPARE(text(s->cdsCompensacao, "CDREDUCONT"), code);
+    QCOMPARE(s->dbeCdAgen->text().trimmed(), agency);
+    QCOMPARE(s->dbeCdContCorr->text().trimmed(), account);
+    if (!message.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), s->dbeCdReduCont);
+        QVERIFY(s->cdsCompensacao->FieldByName("CDBANCO")->IsNull());
+    } else {
+        QCOMPARE(text(s->cdsCompensacao, "CDBANCO"), code == "001" ? "001" : "341");
+    }
+}
+
+void tst_CompHeader::accountMaskOnlyReplacedByAnotherBanksPattern()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    m_fixture.ui.pickOneAnswers << ScriptedUiService::Key(QStringLiteral("CDREDUCONT"),
+                                                          QStringLiteral("001"));
+    s->btpContCorr->click();
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kPickOne), QStringList{"Conta Corrente"});
+    QCOMPARE(s->dbeCdReduCont->Text(), QStringLiteral("001"));
+    QCOMPARE(s->dbeCdAgen->text(), QStringLiteral("3064-X"));
+    platform::TField *agency = s->cdsCompensacao->FieldByName("CDAGENCIA");
+    QCOMPARE(agency->EditMask(), QStringLiteral("9999-a;0; "));
+
+    // Bank 104 has no patterns: the masks of bank 001 stay.
+    enter(s->dbeCdReduCont, QStringLiteral("6"));
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(text(s->cdsCompensacao, "CDBANCO"), QStringLiteral("104"));
+    QCOMPARE(agency->EditMask(), QStringLiteral("9999-a;0; "));
+    QCOMPARE(s->cdsCompensacao->FieldByName("CDCONTCORR")->EditMask(),
+             QStringLiteral("99999999-a;0; "));
+    QCOMPARE(text(s->cdsCompensacao, "CDAGENCIA"), QStringLiteral("4321"));
+
+    // Typing another code clears what the account brought; empty is only reported on confirm.
+    retype(s->dbeCdReduCont, QStringLiteral("2"));
+    QVERIFY(s->cdsCompensacao->FieldByName("CDBANCO")->IsNull());
+    QVERIFY(s->dbeCdAgen->Text().isEmpty());
+    QTest::keyClick(s->dbeCdReduCont, Qt::Key_Backspace);
+    QTest::keyClick(s->dbeCdReduCont, Qt::Key_Tab);
+    QVERIFY(errors().isEmpty());
+    QVERIFY(!passes([s] { s->Vd_ContCorr(true); }));
+    QCOMPARE(errors(), QStringList{"Conta corrente deve ser informada."});
+    QCOMPARE(QApplication::focusWidget(), s->dbeCdReduCont);
+}
+
+void tst_CompHeader::datesInOrder_data()
+{
+    QTest::addColumn<double>("compensation"); // offsets from today; NAN leaves it empty
+    QTest::addColumn<double>("settlement");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("equal") << 0.0 << 0.0 << "" << "";
+    QTest::newRow("settlement later") << -3.0 << 0.0 << "" << "";
+    QTest::newRow("settlement a day before")
+        << 0.0 << -1.0 << "Data da baixa deve ser igual ou maior à data da compensação."
+        << "dbeDtBaixa";
+    QTest::newRow("no settlement date")
+        << 0.0 << double(NAN) << "Data da baixa deve ser informada." << "dbeDtBaixa";
+    QTest::newRow("no compensation date")
+        << double(NAN) << 0.0 << "Data da compensação deve ser informada." << "dbeDtComp";
+}
+
+void tst_CompHeader::datesInOrder()
+{
+    QFETCH(double, compensation);
+    QFETCH(double, settlement);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    const auto typeDate = [](QWidget *edit, double offset) {
+        retype(edit, std::isnan(offset) ? QString()
+                                        : shell::DateValueText(today() + offset).remove('/'));
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    typeDate(s->dbeDtComp, compensation);
+    typeDate(s->dbeDtBaixa, settlement);
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    s->dbgContaPag->setFocus();
+    QCOMPARE(passes([s] {
+                 s->Vd_DtCompensacao();
+                 s->Vd_DtBaixa();
+             }),
+             message.isEmpty());
+    QCOMPARE(errors(), message.isEmpty() ? QStringList{} : QStringList{message});
+    if (!focus.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+}
+
+void tst_CompHeader::textThatIsNotADateIsRefusedOnLeaving()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    const double before = s->cdsCompensacao->FieldByName("DTCOMPENCTPAG")->AsDateTime();
+    retype(s->dbeDtComp, QStringLiteral("31022026"));
+    QTest::keyClick(s->dbeDtComp, Qt::Key_Tab);
+
+    QCOMPARE(errors(), QStringList{"'31/02/2026' não é uma data válida."});
+    QCOMPARE(QApplication::focusWidget(), s->dbeDtComp);
+    QCOMPARE(s->cdsCompensacao->FieldByName("DTCOMPENCTPAG")->AsDateTime(), before);
+}
+
+void tst_CompHeader::changedDateDropsMarkedReceivablesAndMarksLockTheDates()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    // Given a receivable boleto kept as marked.
+    const auto keepOneMarked = [s] {
+        s->cdsBoletosMarcados->Insert();
+        s->cdsBoletosMarcados->FieldByName("CDFILIBOLREC")->SetAsString(QStringLiteral("0001"));
+        s->cdsBoletosMarcados->FieldByName("NRLANBOLREC")->SetAsString(QStringLiteral("1"));
+        s->cdsBoletosMarcados->Post();
+    };
+    keepOneMarked();
+    s->HabDesabAltDatas();
+    QVERIFY(!s->dbeDtComp->isEnabled() && !s->dbeDtBaixa->isEnabled());
+    s->ntbItens->SetPageIndex(1);
+    s->HabDesabAltDatas();
+    QVERIFY(s->dbeDtComp->isEnabled() && s->dbeDtBaixa->isEnabled());
+
+    // On the debit page a changed date drops what the receivable page left marked.
+    retype(s->dbeDtBaixa, shell::DateValueText(today() + 1).remove('/'));
+    QVERIFY(s->cdsBoletosMarcados->IsEmpty());
+    s->ntbItens->SetPageIndex(0);
+    s->HabDesabAltDatas();
+    QVERIFY(s->dbeDtComp->isEnabled() && s->dbeDtBaixa->isEnabled());
+    keepOneMarked();
+    retype(s->dbeDtComp, shell::DateValueText(today() - 1).remove('/'));
+    QVERIFY(s->cdsBoletosMarcados->IsEmpty());
+    QVERIFY(errors().isEmpty());
+}
+
+void tst_CompHeader::documentAndItsEntryDate()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    enter(s->dbeInsJurForn, registration(QStringLiteral("F001")));
+    QVERIFY(!s->cdsBoletosPag->IsEmpty());
+    QVERIFY(!passes([s] { s->Vd_Documento(); }));
+    QCOMPARE(errors(), QStringList{"Não há conta a pagar selecionada para compensação."});
+    QCOMPARE(QApplication::focusWidget(), s->dbgContaPag);
+
+    // Given the last boleto selected (as the check box would), while the cursor is elsewhere.
+    platform::TClientDataSet *boletos = s->cdsBoletosPag;
+    boletos->Last();
+    const QString selected = text(boletos, "NRLANBOLPAG");
+    const double entry = boletos->FieldByName("DTENTRSAID")->AsDateTime();
+    boletos->Edit();
+    boletos->FieldByName("IDMARCADO")->SetAsString(QStringLiteral("S"));
+    boletos->Post();
+    s->cdsBolPag->Insert();
+    platform::CopyRecordByName(boletos, s->cdsBolPag);
+    s->cdsBolPag->Post();
+    boletos->First();
+    QVERIFY(passes([s] { s->Vd_Documento(); }));
+
+    struct Case
+    {
+        double compensation;
+        double settlement;
+        const char *message;
+    };
+    const Case cases[] = {
+        {entry, entry, nullptr},
+        {entry - 1, entry, "Data de entrada do documento deve ser menor ou igual à data da "
+                           "compensação."},
+        {entry, entry - 1, "Data de entrada do documento deve ser menor ou igual à data da "
+                           "baixa."},
+    };
+    for (const Case &c : cases) {
+        m_fixture.ui.calls.clear();
+        s->dbeDtComp->SetDate(c.compensation);
+        s->dbeDtBaixa->SetDate(c.settlement);
+        boletos->First();
+        s->dbeCdReduCont->setFocus();
+        QCOMPARE(passes([s] { s->Vd_DataEntrPag(); }), c.message == nullptr);
+        if (!c.message)
+            continue;
+        QCOMPARE(errors(), QStringList{QString::fromUtf8(c.message)});
+        QCOMPARE(QApplication::focusWidget(), s->dbgContaPag);
+        QCOMPARE(text(boletos, "NRLANBOLPAG"), selected);
+    }
+}
+
+QTEST_MAIN(tst_CompHeader)
+#include "tst_compheader.moc"

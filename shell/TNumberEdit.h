@@ -19,6 +19,8 @@ public:
     explicit TNumberEdit(QWidget *parent = nullptr);
 
     double GetNumber() const;
+    // False when the text (pasted, or set by code) is not a number; an empty text is 0.
+    bool IsNumber() const { return parsed().has_value(); }
     void SetNumber(double value);
     int Decimals() const { return m_decimals; }
     void SetDecimals(int decimals);

@@ -221,9 +221,9 @@ QGroupBox *TFiltroPattern::BoldGroup(const QString &caption, const char *name)
     return group;
 }
 
-QGroupBox *TFiltroPattern::Row(QGroupBox *group, std::initializer_list<QWidget *> controls)
+QWidget *TFiltroPattern::Row(QWidget *container, std::initializer_list<QWidget *> controls)
 {
-    auto *layout = new QHBoxLayout(group);
+    auto *layout = new QHBoxLayout(container);
     for (QWidget *control : controls) {
         // The group's bold font is for its caption only.
         QFont font = control->font();
@@ -232,7 +232,7 @@ QGroupBox *TFiltroPattern::Row(QGroupBox *group, std::initializer_list<QWidget *
         layout->addWidget(control);
     }
     layout->addStretch(1);
-    return group;
+    return container;
 }
 
 QGroupBox *TFiltroPattern::ListGroup(QGroupBox *group, QRadioButton *todos,

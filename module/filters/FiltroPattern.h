@@ -143,7 +143,7 @@ protected:
         return widget;
     }
     static QGroupBox *BoldGroup(const QString &caption, const char *name);
-    static QGroupBox *Row(QGroupBox *group, std::initializer_list<QWidget *> controls);
+    static QWidget *Row(QWidget *container, std::initializer_list<QWidget *> controls);
     static QGroupBox *ListGroup(QGroupBox *group, QRadioButton *todos, QRadioButton *lista,
                                 shell::TBtnPesquisa *picker);
     shell::TDateEditPlus *DateEdit(const char *name, bool required,

@@ -4,6 +4,7 @@
 
 #include "screen/Cli_fcm52000.h"
 
+#include "filters/Cli_fcm52001.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TDBGrid.h"
 #include "platform/TDBRadioGroup.h"
@@ -85,7 +86,7 @@ TfrmCompContPag::OffsetKind TfrmCompContPag::offsetKind(int page) const
                 QStringLiteral("CDFILIBOLREC;NRLANBOLREC"),
                 {QStringLiteral("CDFILIBOLREC"), QStringLiteral("NRLANBOLREC")},
                 QStringLiteral("VRFINALBREC"),
-                nullptr,
+                &CriaFiltroCntReceber,
                 QStringLiteral("CONF_MARC"),
                 QStringLiteral("CONF_DMARC"),
                 true};

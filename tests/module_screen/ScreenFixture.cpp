@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "filters/Cli_fcm52001.h"
 #include "filters/Cli_fcm52002.h"
 #include "platform/TMaskEdit.h"
 #include "shell/TDateEditPlus.h"
@@ -59,6 +60,7 @@ void ScreenFixture::closeAll()
     shell::SetApplicationMainForm(nullptr);
     delete fcm52000::screen::frmCompContPag;
     delete fcm52000::filters::frmFiltroCompPag;
+    delete fcm52000::filters::frmFiltroCntReceber;
 }
 
 fcm52000::screen::TfrmCompContPag *ScreenFixture::openScreen()

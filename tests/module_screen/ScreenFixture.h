@@ -26,10 +26,10 @@ public:
     QString error() const { return m_error; }
     testutil::ServerProcess &server() { return *m_server; }
 
-    // A fresh screen (the previous one and the list filter are destroyed first), shown and
+    // A fresh screen (the previous one and the filter dialogs are destroyed first), shown and
     // active, as IniProc leaves it.
     fcm52000::screen::TfrmCompContPag *openScreen();
-    // Destroys the screen and the list filter (their globals are emptied).
+    // Destroys the screen and the filter dialogs (their globals are emptied).
     static void closeAll();
 
     // Texts shown while the busy animation or the wait cursor was still up: none may be.

@@ -156,6 +156,10 @@ void tst_CompItems::togglingKeepsTheRoundedTotal()
 {
     TfrmCompContPag *s = startEntry();
     QVERIFY(s);
+    // Entering the items area loads them through the receivable filter: the focus goes in
+    // first, so that the click below does not reload over the values set here.
+    s->dbgConta->setFocus();
+    QVERIFY(s->dbgConta->hasFocus());
     loadReceivables(s);
     QVERIFY(s->cdsBoletosRec->RecordCount() >= 3);
     // Three boletos worth 1,006, 2,00 and 3,00.

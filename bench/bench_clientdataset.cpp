@@ -1,19 +1,21 @@
-// Loads a 100,000-row packet shaped like the offered receivable boletos into a record set and
-// looks rows up by their two-field key, beside a plain scan. Prints times and memory.
+// Loads a 100,000-row packet shaped like the offered receivable boletos into a record set
+// (median of several loads after a warm-up, each checked for its row count) and looks rows up
+// by their two-field key, beside a plain scan. Prints times and memory beside their goals.
 //
-//   bench_clientdataset [rows]
+//   bench_clientdataset [rows] [runs]
+
+#include "BenchSupport.h"
 
 #include "platform/TClientDataSet.h"
 #include "rpc/Packet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <cstdio>
 
+using namespace bench;
 using namespace platform;
 using rpc::FieldKind;
 
@@ -81,30 +83,6 @@ QByteArray buildPacket(int rows)
     return writer.finish();
 }
 
-// Kilobytes of a /proc/self/status entry ("VmRSS", "VmHWM").
-qint64 statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression line(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(key)),
-                                  QRegularExpression::MultilineOption);
-    const auto match = line.match(QString::fromLatin1(status.readAll()));
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double mb(qint64 kb)
-{
-    return kb / 1024.0;
-}
-
 QList<QVariantList> sampleKeys(int count, int rows)
 {
     QList<QVariantList> keys;
@@ -133,11 +111,6 @@ int scanFor(const TClientDataSet &cds, int filialField, int lancField, const QVa
     return -1;
 }
 
-const char *verdict(bool ok)
-{
-    return ok ? "ok" : "ACIMA DA META";
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -145,6 +118,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const int rows = argc > 1 ? qMax(1, atoi(argv[1])) : 100000;
+    const int runs = argc > 2 ? qMax(kMinRuns, atoi(argv[2])) : kMinRuns;
     const int lookups = 5000;
     const int scans = 20;
 
@@ -164,13 +138,29 @@ int main(int argc, char **argv)
             cds.AddDateTimeField(def.name);
     }
 
-    const qint64 rssBefore = statusKb("VmRSS");
-    resetPeak();
-    timer.restart();
-    cds.SetData(packet);
-    const double loadMs = timer.nsecsElapsed() / 1e6;
-    const qint64 peak = statusKb("VmHWM");
-    const qint64 rssAfter = statusKb("VmRSS");
+    // Each load replaces the last; the memory figures are those of the first (warm-up) load.
+    QList<double> loads;
+    qint64 rssBefore = 0, peak = 0, rssAfter = 0;
+    for (int run = 0; run <= runs; ++run) {
+        if (run == 0) {
+            rssBefore = statusKb(0, "VmRSS");
+            resetPeak(0);
+        }
+        timer.restart();
+        cds.SetData(packet);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        if (cds.RecordCount() != rows) {
+            std::printf("ERRO: SetData carregou %d linhas de %d\n", cds.RecordCount(), rows);
+            return 1;
+        }
+        if (run == 0) {
+            peak = statusKb(0, "VmHWM");
+            rssAfter = statusKb(0, "VmRSS");
+        } else {
+            loads += ms;
+        }
+    }
+    const double loadMs = median(loads);
 
     const QList<QVariantList> keys = sampleKeys(lookups, rows);
     const QString keyFields = QStringLiteral("CDFILIBOLREC;NRLANBOLREC");
@@ -182,7 +172,7 @@ int main(int argc, char **argv)
     for (const QVariantList &key : keys)
         found += cds.Locate(keyFields, key) ? 1 : 0;
     const double locateMs = timer.nsecsElapsed() / 1e6;
-    const qint64 rssIndexed = statusKb("VmRSS");
+    const qint64 rssIndexed = statusKb(0, "VmRSS");
 
     const int filialField = cds.FieldByName(QStringLiteral("CDFILIBOLREC"))->Index();
     const int lancField = cds.FieldByName(QStringLiteral("NRLANBOLREC"))->Index();
@@ -194,7 +184,8 @@ int main(int argc, char **argv)
 
     std::printf("linhas: %d, campos: %d, pacote: %.1f MB (gerado em %lld ms)\n", rows,
                 int(kFields.size()), packetBytes / 1048576.0, buildMs);
-    std::printf("SetData: %.1f ms  [meta <= 400 ms: %s]\n", loadMs, verdict(loadMs <= 400));
+    std::printf("SetData: %.1f ms (mediana de %d, %.0f MB/s)  [meta <= 100 ms: %s]\n", loadMs,
+                runs, packetBytes / 1048576.0 / (loadMs / 1000.0), verdict(loadMs <= 100));
     std::printf("memoria: conjunto carregado %.1f MB (RSS %.1f -> %.1f MB), pico durante a carga "
                 "+%.1f MB  [meta <= 150 MB: %s]\n",
                 mb(rssAfter - rssBefore), mb(rssBefore), mb(rssAfter), mb(peak - rssBefore),

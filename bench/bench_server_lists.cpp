@@ -1,67 +1,50 @@
-// The list methods of the application server on a large demo database: a real compserver on a
-// temporary SQLite file made by `init-db --demo --scale N`, called over TCP with wide-open
-// criteria and with a typical narrow filter. Prints, per call, the round trip, the packet size,
-// the rows and the time the record set takes to load the answer; then the query plans of the
-// main queries, telling whether they are served by an index.
+// The server's large lists end to end on a scaled demo database: a real compserver on a
+// temporary SQLite file made by `init-db --demo --scale N`, called over TCP. Each list call is
+// timed in three parts (the server until the first byte of its answer, the transfer of the
+// rest, the record set's SetData), beside the server's own statement run straight through
+// SQLite; each answer's rows are checked against a count of the database. Then a generation of
+// 1,000 items, and 16 readers with 2 writers against one reader alone. Every figure is a
+// median after a warm-up and is printed beside its goal.
 //
-//   bench_server_lists [scale]     (default 4500: over 100.000 receivable and 100.000 payable
-//                                   boletos in company 01)
-//   bench_server_lists --db FILE   (a copy of a database made before, to repeat the calls)
+//   bench_server_lists [--scale N | N]   (default 4500; the goals are set for 11112, about
+//                                          1,000,000 receivable boletos, 333,120 open in 01)
+//   bench_server_lists --db FILE         (a copy of a database made before by init-db)
+//   options: --runs N (at least 5), --seconds S (the mixed load, default 20)
 
+#include "BenchSupport.h"
+#include "ConcurrencyBench.h"
+#include "ListCalls.h"
+#include "RawSql.h"
+
+#include "MethodsFixture.h"
 #include "RawClient.h"
 #include "ServerProcess.h"
 
-#include "methods/ItemSelects.h"
-#include "platform/TClientDataSet.h"
-#include "rpc/Packet.h"
+#include "methods/ListStatements.h"
 
-#include <QCborArray>
-#include <QCborMap>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
-#include <algorithm>
 #include <cstdio>
+
+using namespace bench;
 
 namespace {
 
 constexpr int kDefaultScale = 4500;
-constexpr int kRuns = 3;
-constexpr int kTimeoutMs = 120000;
-constexpr double kWideServerMs = 2000;
-constexpr double kWideLoadMs = 500;
-constexpr double kNarrowMs = 50;
+constexpr int kGoalScale = 11112;
 const QString kCompany = QStringLiteral("01");
-
-struct Case
-{
-    const char *title;
-    QString method;
-    QCborArray args;
-    bool narrow;
-};
-
-struct Figures
-{
-    double serverMs = 0;
-    double loadMs = 0;
-    qint64 bytes = 0;
-    int rows = 0;
-    QString error;
-};
-
-const char *verdict(bool ok)
-{
-    return ok ? "ok" : "ACIMA DA META";
-}
 
 double days(int offset)
 {
     return rpc::daysFromDate(QDate::currentDate().addDays(offset));
+}
+
+QString isoDay(int offset)
+{
+    return QDate::currentDate().addDays(offset).toString(Qt::ISODate);
 }
 
 // GetBoletosRec's sixteen criteria; empty means no restriction.
@@ -72,236 +55,78 @@ QCborArray receivableArgs(const QString &clients, double dueFirst, double dueLas
             none,     none,    none, 0,    0,    0};
 }
 
-QList<Case> cases()
+const QString kOpenReceivables = QStringLiteral(
+    "SELECT COUNT(*) FROM BOLETOREC R JOIN CONTARECEBER D ON D.CDFILIAL = R.CDFILIAL"
+    " AND D.NRLANCTONF = R.NRLANCTONF WHERE R.CDEMPRESA = ? AND R.IDSITBREC = 'A'");
+
+QList<ListCase> listCases()
 {
+    using namespace server::methods;
     const QString none;
-    return {
-        {"GetBoletosRec aberto", QStringLiteral("GetBoletosRec"), receivableArgs(none, 0, 0),
-         false},
-        {"GetBoletosRec C001, vencimento em 7 dias", QStringLiteral("GetBoletosRec"),
-         receivableArgs(QStringLiteral("C001"), days(0), days(7)), true},
-        {"GetBoletosPag F001 (todos os abertos)", QStringLiteral("GetBoletosPag"),
-         {kCompany, QStringLiteral("F001")}, false},
-        {"GetDebitos aberto", QStringLiteral("GetDebitos"), {kCompany, 0, 0, 0, 0, none, none},
-         false},
-        {"GetDebitos conta 001, ultimos 2 dias", QStringLiteral("GetDebitos"),
-         {kCompany, days(-1), days(0), 0, 0, none, QStringLiteral("001")}, true},
-        {"GetCompensacao aberto", QStringLiteral("GetCompensacao"),
-         {kCompany, 0, 0, 0, 0, none, none}, false},
-        {"GetCompensacao de hoje, ADMIN", QStringLiteral("GetCompensacao"),
-         {kCompany, days(0), days(0), 0, 0, QStringLiteral("ADMIN"), none}, true},
-        {"GetContaItensComp 01/1 (boletos)", QStringLiteral("GetContaItensComp"),
-         {kCompany, QStringLiteral("1"), QStringLiteral("0")}, true},
-        {"GetContaItensComp 01/2 (debitos)", QStringLiteral("GetContaItensComp"),
-         {kCompany, QStringLiteral("2"), QStringLiteral("1")}, true},
-    };
-}
-
-// Loads one packet into a fresh record set (its fields taken from the packet).
-int load(const QCborValue &packet, double *ms)
-{
-    platform::TClientDataSet cds;
-    QElapsedTimer timer;
-    timer.start();
-    cds.SetData(packet);
-    *ms += timer.nsecsElapsed() / 1e6;
-    return cds.RecordCount();
-}
-
-Figures callOnce(testutil::RawClient &client, const Case &c)
-{
-    Figures f;
-    QString error;
-    QElapsedTimer timer;
-    timer.start();
-    const auto answer = client.rpc::RpcClient::call(c.method, c.args, &error, {}, kTimeoutMs);
-    f.serverMs = timer.nsecsElapsed() / 1e6;
-    const QCborMap result = answer ? answer->value.toMap() : QCborMap();
-    if (!answer || !answer->ok || !result.value(QStringLiteral("ok")).toBool()) {
-        f.error = !answer ? error
-                  : answer->ok ? result.value(QStringLiteral("message")).toString()
-                               : answer->message;
-        return f;
-    }
-    const QCborValue data = result.value(QStringLiteral("data"));
-    f.bytes = data.toCbor().size();
-    try {
-        if (data.isArray()) {
-            for (const QCborValue &packet : data.toArray())
-                f.rows += load(packet, &f.loadMs);
-        } else {
-            f.rows = load(data, &f.loadMs);
-        }
-    } catch (const std::exception &e) {
-        f.error = QString::fromUtf8(e.what());
-    }
-    return f;
-}
-
-// The median run of kRuns, by round trip.
-Figures measure(testutil::RawClient &client, const Case &c)
-{
-    QList<Figures> runs;
-    for (int i = 0; i < kRuns; ++i) {
-        runs += callOnce(client, c);
-        if (!runs.last().error.isEmpty())
-            return runs.last();
-    }
-    std::sort(runs.begin(), runs.end(),
-              [](const Figures &a, const Figures &b) { return a.serverMs < b.serverMs; });
-    return runs[kRuns / 2];
-}
-
-bool report(const Case &c, const Figures &f)
-{
-    if (!f.error.isEmpty()) {
-        std::printf("%-42s ERRO: %s\n", c.title, qPrintable(f.error));
-        return false;
-    }
-    bool ok = true;
-    QString goal;
-    if (c.narrow) {
-        ok = f.serverMs <= kNarrowMs;
-        goal = QStringLiteral("[meta servidor <= %1 ms: %2]").arg(kNarrowMs).arg(verdict(ok));
-    } else if (c.method == QLatin1String("GetBoletosRec")) {
-        ok = f.serverMs <= kWideServerMs && f.loadMs <= kWideLoadMs;
-        goal = QStringLiteral("[meta servidor <= %1 ms, carga <= %2 ms: %3]")
-                   .arg(kWideServerMs)
-                   .arg(kWideLoadMs)
-                   .arg(verdict(ok));
-    }
-    std::printf("%-42s %8.1f ms %9.2f MB %7d linhas  SetData %7.1f ms  %s\n", c.title,
-                f.serverMs, f.bytes / 1048576.0, f.rows, f.loadMs, qPrintable(goal));
-    return ok;
-}
-
-struct Plan
-{
-    const char *title;
-    QString sql;
-    QVariantList values;
-};
-
-QList<Plan> plans()
-{
-    using namespace server::methods::selects;
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
-    return {
-        {"GetBoletosRec (empresa, abertos)",
-         receivableBoletos(false)
-             + QStringLiteral(" WHERE R.CDEMPRESA = ? AND R.IDSITBREC = 'A'"
-                              " ORDER BY R.DTVENBOLREC, R.CDFILIBOLREC, R.NRLANBOLREC"),
-         {kCompany}},
-        {"GetBoletosRec (empresa, abertos, cliente, vencimento)",
-         receivableBoletos(false)
-             + QStringLiteral(" WHERE R.CDEMPRESA = ? AND R.IDSITBREC = 'A'"
-                              " AND D.CDCLIENTE IN (?) AND R.DTVENBOLREC >= ?"
-                              " AND R.DTVENBOLREC <= ?"
-                              " ORDER BY R.DTVENBOLREC, R.CDFILIBOLREC, R.NRLANBOLREC"),
-         {kCompany, QStringLiteral("C001"), today, today}},
-        {"GetBoletosPag (empresa, fornecedor, abertos)",
-         payableBoletos()
-             + QStringLiteral(" WHERE B.CDEMPRESA = ? AND D.CDEMPRESA = B.CDEMPRESA"
-                              " AND D.CDFORNECED = ? AND B.IDBAIXADO = 'N'"
-                              " AND B.IDENVCNAB = 'N' AND B.VRSALDOBPAG > 0"
-                              " ORDER BY B.DTVENBOLPAG, B.CDFILIBPAG, B.NRLANBOLPAG"),
-         {kCompany, QStringLiteral("F001")}},
-        {"GetDebitos (empresa, abertos, data, conta)",
-         debitPostings(false)
-             + QStringLiteral(" WHERE M.CDEMPRESA = ? AND M.IDSITMOVI = 'A' AND M.DTMOVIDEBI >= ?"
-                              " AND M.DTMOVIDEBI <= ? AND M.CDREDUCONT IN (?)"
-                              " ORDER BY M.DTMOVIDEBI, M.CDREDUCONT, M.NRMOVIDEBI"),
-         {kCompany, today, today, QStringLiteral("001")}},
-        // The joins and criteria of GetCompensacao (its lookups of names left out).
-        {"GetCompensacao (empresa, data)",
-         QStringLiteral("SELECT C.NRLANCCOMPPAG FROM COMPPAG C"
-                        " JOIN BOLETOPAG B ON B.CDFILIBPAG = C.CDFILIAL"
-                        " AND B.NRLANBOLPAG = C.NRLANBOLPAG"
-                        " JOIN CONTAPAGAR D ON D.CDFILIAL = B.CDFILIAL"
-                        " AND D.NRLANCTONF = B.NRLANCTONF"
-                        " JOIN FORNECEDOR F ON F.CDFORNECED = C.CDFORNECED"
-                        " WHERE C.CDEMPRESA = ? AND C.DTCOMPENCTPAG >= ?"
-                        " ORDER BY C.DTCOMPENCTPAG, CAST(C.NRLANCCOMPPAG AS INTEGER)"),
-         {kCompany, today}},
-        {"GetContaItensComp (itens de boletos)",
-         receivableBoletos(true)
-             + QStringLiteral(" WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?"
-                              " ORDER BY I.NRITEMCOMPPAG"),
-         {kCompany, QStringLiteral("1")}},
-        {"GetContaItensComp (itens de debitos)",
-         debitPostings(true)
-             + QStringLiteral(" WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?"
-                              " ORDER BY I.NRITEMCOMPPAG"),
-         {kCompany, QStringLiteral("2")}},
-    };
-}
-
-bool explain(const QSqlDatabase &db, const Plan &plan)
-{
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + plan.sql);
-    for (const QVariant &value : plan.values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        std::printf("%s: ERRO %s\n", plan.title, qPrintable(query.lastError().text()));
-        return false;
-    }
-    QStringList steps;
-    bool scans = false;
-    while (query.next()) {
-        const QString detail = query.value(3).toString();
-        steps += detail;
-        // Every lookup table is read by its key, so any walk is a fault of the list's indexes.
-        scans = scans || detail.startsWith(QLatin1String("SCAN "));
-    }
-    std::printf("%s: %s\n", plan.title, scans ? "VARRE UMA TABELA" : "usa indices");
-    for (const QString &step : steps)
-        std::printf("    %s\n", qPrintable(step));
-    return !scans;
-}
-
-void printCounts(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM BOLETOREC WHERE CDEMPRESA = ?),"
-        " (SELECT COUNT(*) FROM BOLETOREC WHERE CDEMPRESA = ? AND IDSITBREC = 'A'),"
-        " (SELECT COUNT(*) FROM BOLETOPAG WHERE CDEMPRESA = ?),"
-        " (SELECT COUNT(*) FROM BOLETOREC), (SELECT COUNT(*) FROM BOLETOPAG),"
-        " (SELECT COUNT(*) FROM MOVDEBIBANC WHERE CDEMPRESA = ?)"));
-    for (int i = 0; i < 4; ++i)
-        query.addBindValue(kCompany);
-    if (!query.exec() || !query.next()) {
-        std::printf("contagem falhou: %s\n", qPrintable(query.lastError().text()));
-        return;
-    }
-    std::printf("empresa 01: %lld boletos a receber (%lld abertos), %lld boletos a pagar, "
-                "%lld debitos; no banco: %lld a receber, %lld a pagar\n",
-                query.value(0).toLongLong(), query.value(1).toLongLong(),
-                query.value(2).toLongLong(), query.value(5).toLongLong(),
-                query.value(3).toLongLong(), query.value(4).toLongLong());
-}
-
-bool runPlans(const QString &path)
-{
-    bool ok = true;
+    const QString client = QStringLiteral("C001");
+    QList<ListCase> cases;
+    auto add = [&](ListCase c) { cases += c; };
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                    QStringLiteral("plans"));
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            std::printf("banco nao abriu: %s\n", qPrintable(db.lastError().text()));
-            return false;
-        }
-        printCounts(db);
-        std::printf("\nplanos das consultas:\n");
-        for (const Plan &plan : plans())
-            ok = explain(db, plan) && ok;
-        db.close();
+        ListCase c{"~100.000 boletos oferecidos (vencimento de hoje a +35 dias)",
+                   QStringLiteral("GetBoletosRec"), receivableArgs(none, days(0), days(35))};
+        c.count = {kOpenReceivables + QStringLiteral(" AND R.DTVENBOLREC BETWEEN ? AND ?"),
+                   {kCompany, isoDay(0), isoDay(35)}};
+        c.maxTotalMs = 600;
+        c.maxSqlRatio = 1.3;
+        add(c);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("plans"));
-    return ok;
+    {
+        ListCase c{"GetBoletosRec C001, 7 dias de vencimento", QStringLiteral("GetBoletosRec"),
+                   receivableArgs(client, days(0), days(7))};
+        c.count = {kOpenReceivables
+                       + QStringLiteral(" AND D.CDCLIENTE = ? AND R.DTVENBOLREC BETWEEN ? AND ?"),
+                   {kCompany, client, isoDay(0), isoDay(7)}};
+        c.maxTotalMs = 25;
+        add(c);
+    }
+    {
+        ListCase c{"GetBoletosRec C001, sem data", QStringLiteral("GetBoletosRec"),
+                   receivableArgs(client, 0, 0)};
+        c.count = {kOpenReceivables + QStringLiteral(" AND D.CDCLIENTE = ?"), {kCompany, client}};
+        c.maxTotalMs = 300;
+        add(c);
+    }
+    {
+        ListCase c{"GetBoletosRec aberto (todos os abertos da empresa)",
+                   QStringLiteral("GetBoletosRec"), receivableArgs(none, 0, 0)};
+        c.count = {kOpenReceivables, {kCompany}};
+        c.maxTotalMs = 2000;
+        c.memoryGoal = true;
+        add(c);
+    }
+    for (ListCase &c : cases)
+        c.statement = *statements::boletosRec(c.args);
+
+    // The other lists, without goals of their own.
+    ListCase payable{"GetBoletosPag F001 (todos os abertos)", QStringLiteral("GetBoletosPag"),
+                     {kCompany, QStringLiteral("F001")}};
+    payable.statement = statements::boletosPag(payable.args);
+    payable.count = {QStringLiteral("SELECT COUNT(*) FROM BOLETOPAG B JOIN CONTAPAGAR D"
+                                    " ON D.CDFILIAL = B.CDFILIAL AND D.NRLANCTONF = B.NRLANCTONF"
+                                    " WHERE B.CDEMPRESA = ? AND D.CDFORNECED = ?"
+                                    " AND B.IDBAIXADO = 'N' AND B.IDENVCNAB = 'N'"
+                                    " AND B.VRSALDOBPAG > 0"),
+                     {kCompany, QStringLiteral("F001")}};
+    add(payable);
+    ListCase debits{"GetDebitos aberto", QStringLiteral("GetDebitos"),
+                    {kCompany, 0, 0, 0, 0, none, none}};
+    debits.statement = *statements::debitos(debits.args);
+    debits.count = {QStringLiteral("SELECT COUNT(*) FROM MOVDEBIBANC WHERE CDEMPRESA = ?"
+                                   " AND IDSITMOVI = 'A'"),
+                    {kCompany}};
+    add(debits);
+    ListCase compensations{"GetCompensacao aberto", QStringLiteral("GetCompensacao"),
+                           {kCompany, 0, 0, 0, 0, none, none}};
+    compensations.statement = *statements::compensacao(compensations.args);
+    compensations.count = {QStringLiteral("SELECT COUNT(*) FROM COMPPAG WHERE CDEMPRESA = ?"),
+                           {kCompany}};
+    add(compensations);
+    return cases;
 }
 
 bool createDatabase(const QString &path, int scale)
@@ -312,7 +137,7 @@ bool createDatabase(const QString &path, int scale)
     const int code = testutil::runCompserver({QStringLiteral("init-db"), QStringLiteral("--db"),
                                               path, QStringLiteral("--demo"),
                                               QStringLiteral("--scale"), QString::number(scale)},
-                                             &output, 600000);
+                                             &output, 3600000);
     if (code != 0) {
         std::printf("init-db falhou (%d): %s\n", code, qPrintable(output));
         return false;
@@ -321,13 +146,30 @@ bool createDatabase(const QString &path, int scale)
     return true;
 }
 
-bool copyDatabase(const QString &from, const QString &to)
+void printCounts(RawSql &sql)
 {
-    if (!QFile::copy(from, to)) {
-        std::printf("nao foi possivel copiar %s\n", qPrintable(from));
-        return false;
+    std::printf("empresa 01: %lld boletos a receber (%lld abertos), %lld boletos a pagar, "
+                "%lld debitos; no banco: %lld boletos a receber\n",
+                sql.count(QStringLiteral("SELECT COUNT(*) FROM BOLETOREC WHERE CDEMPRESA = ?"),
+                          {kCompany}),
+                sql.count(QStringLiteral("SELECT COUNT(*) FROM BOLETOREC WHERE CDEMPRESA = ?"
+                                         " AND IDSITBREC = 'A'"),
+                          {kCompany}),
+                sql.count(QStringLiteral("SELECT COUNT(*) FROM BOLETOPAG WHERE CDEMPRESA = ?"),
+                          {kCompany}),
+                sql.count(QStringLiteral("SELECT COUNT(*) FROM MOVDEBIBANC WHERE CDEMPRESA = ?"),
+                          {kCompany}),
+                sql.count(QStringLiteral("SELECT COUNT(*) FROM BOLETOREC")));
+}
+
+void printPlans(RawSql &sql, const QList<ListCase> &cases)
+{
+    std::printf("\nplanos das consultas do servidor:\n");
+    for (const ListCase &c : cases) {
+        std::printf("%s\n", c.title);
+        for (const QString &step : sql.plan(c.statement))
+            std::printf("    %s\n", qPrintable(step));
     }
-    return true;
 }
 
 } // namespace
@@ -335,18 +177,56 @@ bool copyDatabase(const QString &from, const QString &to)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const bool existing = args.size() > 2 && args[1] == QLatin1String("--db");
-    const int scale = !existing && args.size() > 1 ? qMax(1, args[1].toInt()) : kDefaultScale;
-    std::printf("metas: GetBoletosRec aberto de 100.000 linhas respondido em < %.0f ms e "
-                "carregado em < %.0f ms; filtros estreitos < %.0f ms\n",
-                kWideServerMs, kWideLoadMs, kNarrowMs);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("scale"), QStringLiteral("Escala do init-db."),
+                      QStringLiteral("N")});
+    parser.addOption({QStringLiteral("db"), QStringLiteral("Banco pronto (copiado)."),
+                      QStringLiteral("ARQUIVO")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Medidas por figura."),
+                      QStringLiteral("N"), QString::number(kMinRuns)});
+    parser.addOption({QStringLiteral("seconds"), QStringLiteral("Duracao da carga mista."),
+                      QStringLiteral("S"), QStringLiteral("20")});
+    parser.addPositionalArgument(QStringLiteral("scale"), QStringLiteral("Escala do init-db."));
+    parser.process(app);
+    const QString existing = parser.value(QStringLiteral("db"));
+    int scale = kDefaultScale;
+    if (parser.isSet(QStringLiteral("scale")))
+        scale = qMax(1, parser.value(QStringLiteral("scale")).toInt());
+    else if (!parser.positionalArguments().isEmpty())
+        scale = qMax(1, parser.positionalArguments().first().toInt());
+    const int runs = qMax(kMinRuns, parser.value(QStringLiteral("runs")).toInt());
+    const int seconds = qMax(2, parser.value(QStringLiteral("seconds")).toInt());
 
     testutil::ServerProcess server({testutil::ServerProcess::Database::Prepared, scale, {}});
-    if (existing ? !copyDatabase(args[2], server.databasePath())
-                 : !createDatabase(server.databasePath(), scale))
+    if (!existing.isEmpty()) {
+        if (!QFile::copy(existing, server.databasePath())) {
+            std::printf("nao foi possivel copiar %s\n", qPrintable(existing));
+            return 1;
+        }
+        std::printf("banco: copia de %s\n", qPrintable(existing));
+    } else if (!createDatabase(server.databasePath(), scale)) {
         return 1;
-    const bool plansOk = runPlans(server.databasePath());
+    }
+    if (existing.isEmpty() && scale != kGoalScale)
+        std::printf("atencao: as metas valem para --scale %d (1.000.000 de boletos a receber); "
+                    "esta escala e %d\n",
+                    kGoalScale, scale);
+    QString error;
+    if (!prepareGenerationData(server.databasePath(), &error)) {
+        std::printf("preparo dos boletos a pagar falhou: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const QList<ListCase> cases = listCases();
+    {
+        RawSql sql(server.databasePath());
+        if (!sql.isOpen()) {
+            std::printf("banco nao abriu: %s\n", qPrintable(sql.errorString()));
+            return 1;
+        }
+        printCounts(sql);
+        printPlans(sql, cases);
+    }
     if (!server.start()) {
         std::printf("servidor nao subiu: %s\n", qPrintable(server.errorString()));
         return 1;
@@ -358,11 +238,22 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("\nchamadas (mediana de %d; ida e volta pelo TCP, pacote, linhas, SetData):\n",
-                kRuns);
-    bool ok = plansOk;
-    for (const Case &c : cases())
-        ok = report(c, measure(client, c)) && ok;
+    std::printf("\nlistas (mediana de %d depois de 1 aquecimento; servidor = ate o primeiro byte "
+                "da resposta, transf. = o resto do quadro, SQL = a consulta do servidor direto "
+                "no SQLite):\n",
+                runs);
+    bool ok = true;
+    RawSql sql(server.databasePath());
+    ListBench lists(client, sql, server.processId(), runs);
+    for (const ListCase &c : cases)
+        ok = lists.report(c) && ok;
+
+    std::printf("\n");
+    ok = benchGeneration(client, server.databasePath(), runs) && ok;
+    std::printf("\n");
+    ok = benchMixedLoad(server.port(), receivableArgs(QStringLiteral("C001"), days(0), days(7)),
+                        server.databasePath(), seconds)
+      && ok;
     std::printf("\n%s\n", ok ? "todas as metas atendidas" : "ha metas nao atendidas");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "Arguments.h"
 #include "CompanyAccess.h"
 #include "ItemSelects.h"
+#include "ListStatements.h"
 #include "Methods.h"
 #include "rpc/PacketFields.h"
 #include "Sql.h"
@@ -12,24 +13,30 @@
 
 namespace server::methods {
 
+namespace {
+const QString kMethod = QStringLiteral("GetBoletosPag");
+}
+
+Statement statements::boletosPag(const QCborArray &callArgs)
+{
+    const Arguments args(kMethod, callArgs, 2);
+    return {selects::payableBoletos()
+                // The document's company too: its index with the supplier finds the documents,
+                // where a walk over the company's boletos would read every supplier's.
+                + QStringLiteral(" WHERE B.CDEMPRESA = ? AND D.CDEMPRESA = B.CDEMPRESA"
+                                 "   AND D.CDFORNECED = ? AND B.IDBAIXADO = 'N'"
+                                 "   AND B.IDENVCNAB = 'N' AND B.VRSALDOBPAG > 0"
+                                 " ORDER BY B.DTVENBOLPAG, B.CDFILIBPAG, B.NRLANBOLPAG"),
+            {args.text(0, QStringLiteral("empresa")), args.text(1, QStringLiteral("fornecedor"))}};
+}
+
 QCborValue getBoletosPag(CallContext &ctx, const QCborArray &callArgs)
 {
-    const Arguments args(QStringLiteral("GetBoletosPag"), callArgs, 2);
-    const QString company = args.text(0, QStringLiteral("empresa"));
-    const QString supplier = args.text(1, QStringLiteral("fornecedor"));
-    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
+    const Statement statement = statements::boletosPag(callArgs);
+    if (!operatorHasCompany(ctx.db, ctx.operatorCode, statement.values.at(0).toString()))
         return rpc::checkedFail(kNoCompanyAccess);
 
-    QSqlQuery query = runQuery(
-        ctx.db,
-        selects::payableBoletos()
-            // The document's company too: its index with the supplier finds the documents,
-            // where a walk over the company's boletos would read every supplier's.
-            + QStringLiteral(" WHERE B.CDEMPRESA = ? AND D.CDEMPRESA = B.CDEMPRESA"
-                             "   AND D.CDFORNECED = ? AND B.IDBAIXADO = 'N'"
-                             "   AND B.IDENVCNAB = 'N' AND B.VRSALDOBPAG > 0"
-                             " ORDER BY B.DTVENBOLPAG, B.CDFILIBPAG, B.NRLANBOLPAG"),
-        {company, supplier});
+    QSqlQuery query = runQuery(ctx.db, statement);
     PacketBuilder builder(rpc::packets::boletosPag());
     selects::addPayableTexts(builder);
     builder.addRows(query);

@@ -5,6 +5,7 @@
 #include "Arguments.h"
 #include "CompanyAccess.h"
 #include "ItemSelects.h"
+#include "ListStatements.h"
 #include "Methods.h"
 #include "Money.h"
 #include "rpc/PacketFields.h"
@@ -68,16 +69,16 @@ const ListCriterion kLists[] = {
 
 } // namespace
 
-QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
+std::optional<Statement> statements::boletosRec(const QCborArray &callArgs)
 {
     const Arguments args(kMethod, callArgs, 16);
-    const QString company = args.text(0, QStringLiteral("empresa"));
     SqlWhere where;
-    where.add(QStringLiteral("R.CDEMPRESA = ? AND R.IDSITBREC = 'A'"), {company});
+    where.add(QStringLiteral("R.CDEMPRESA = ? AND R.IDSITBREC = 'A'"),
+              {args.text(0, QStringLiteral("empresa"))});
     for (const ListCriterion &list : kLists) {
         const auto codes = listArgument(args, list.index, QString::fromUtf8(list.what));
         if (!codes)
-            return rpc::checkedFail(kBadListString);
+            return std::nullopt;
         where.addIn(QString::fromLatin1(list.column), *codes);
     }
     addDocumentBound(where, QStringLiteral("D.NRDOCUMREC >= ?"),
@@ -96,14 +97,19 @@ QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
                         centsFromValue(args.number(14, QStringLiteral("valor final"))));
     addChoice(where, args, 15, QStringLiteral("status"), QStringLiteral("R.IDSTATBOL"),
               QStringLiteral("E"), QStringLiteral("P"));
-    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
-        return rpc::checkedFail(kNoCompanyAccess);
+    return Statement{selects::receivableBoletos(false) + where.text()
+                         + QStringLiteral(" ORDER BY R.DTVENBOLREC, R.CDFILIBOLREC, R.NRLANBOLREC"),
+                     where.values()};
+}
 
-    QSqlQuery query = runQuery(ctx.db,
-                               selects::receivableBoletos(false) + where.text()
-                                   + QStringLiteral(" ORDER BY R.DTVENBOLREC,"
-                                                    " R.CDFILIBOLREC, R.NRLANBOLREC"),
-                               where.values());
+QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
+{
+    const std::optional<Statement> statement = statements::boletosRec(callArgs);
+    if (!statement)
+        return rpc::checkedFail(kBadListString);
+    if (!operatorHasCompany(ctx.db, ctx.operatorCode, statement->values.at(0).toString()))
+        return rpc::checkedFail(kNoCompanyAccess);
+    QSqlQuery query = runQuery(ctx.db, *statement);
     return packetAnswer(query, rpc::packets::boletosRec());
 }
 

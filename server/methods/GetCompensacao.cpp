@@ -3,6 +3,7 @@
 
 #include "Arguments.h"
 #include "CompanyAccess.h"
+#include "ListStatements.h"
 #include "Methods.h"
 #include "PacketBuilder.h"
 #include "rpc/PacketFields.h"
@@ -41,7 +42,7 @@ const QString kSelect = QStringLiteral(
 
 } // namespace
 
-QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
+std::optional<Statement> statements::compensacao(const QCborArray &callArgs)
 {
     const Arguments args(QStringLiteral("GetCompensacao"), callArgs, 7);
     const QString company = args.text(0, QStringLiteral("empresa"));
@@ -52,9 +53,7 @@ QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
     const auto operators = listArgument(args, 5, QStringLiteral("lista de operadores"));
     const auto suppliers = listArgument(args, 6, QStringLiteral("lista de fornecedores"));
     if (!operators || !suppliers)
-        return rpc::checkedFail(kBadListString);
-    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
-        return rpc::checkedFail(kNoCompanyAccess);
+        return std::nullopt;
 
     SqlWhere where;
     where.add(QStringLiteral("C.CDEMPRESA = ?"), {company});
@@ -62,11 +61,20 @@ QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
     where.addDateRange(QStringLiteral("C.DTLANCCOMPPAG"), postFirst, postLast);
     where.addIn(QStringLiteral("C.CDOPERLANCCOMCP"), *operators);
     where.addIn(QStringLiteral("C.CDFORNECED"), *suppliers);
-    QSqlQuery query = runQuery(ctx.db,
-                               kSelect + where.text()
-                                   + QStringLiteral(" ORDER BY C.DTCOMPENCTPAG,"
-                                                    " CAST(C.NRLANCCOMPPAG AS INTEGER)"),
-                               where.values());
+    return Statement{kSelect + where.text()
+                         + QStringLiteral(" ORDER BY C.DTCOMPENCTPAG,"
+                                          " CAST(C.NRLANCCOMPPAG AS INTEGER)"),
+                     where.values()};
+}
+
+QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
+{
+    const std::optional<Statement> statement = statements::compensacao(callArgs);
+    if (!statement)
+        return rpc::checkedFail(kBadListString);
+    if (!operatorHasCompany(ctx.db, ctx.operatorCode, statement->values.at(0).toString()))
+        return rpc::checkedFail(kNoCompanyAccess);
+    QSqlQuery query = runQuery(ctx.db, *statement);
     return packetAnswer(query, rpc::packets::compensacao());
 }
 

@@ -5,6 +5,7 @@
 #include "Arguments.h"
 #include "CompanyAccess.h"
 #include "ItemSelects.h"
+#include "ListStatements.h"
 #include "Methods.h"
 #include "rpc/PacketFields.h"
 #include "Sql.h"
@@ -31,18 +32,21 @@ QCborValue payablePacket(const QSqlDatabase &db, const QString &branch, const QS
 QCborValue itemsPacket(const QSqlDatabase &db, const QString &company, const QString &number,
                        bool receivable)
 {
-    const QString condition = QStringLiteral(" WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?"
-                                             " ORDER BY I.NRITEMCOMPPAG");
-    QSqlQuery query = runQuery(
-        db,
-        (receivable ? selects::receivableBoletos(true) : selects::debitPostings(true)) + condition,
-        {company, number});
+    QSqlQuery query = runQuery(db, statements::itensComp(company, number, receivable));
     PacketBuilder builder(receivable ? rpc::packets::boletosRec() : rpc::packets::debitos());
     builder.addRows(query);
     return builder.finish();
 }
 
 } // namespace
+
+Statement statements::itensComp(const QString &company, const QString &number, bool receivable)
+{
+    return {(receivable ? selects::receivableBoletos(true) : selects::debitPostings(true))
+                + QStringLiteral(" WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?"
+                                 " ORDER BY I.NRITEMCOMPPAG"),
+            {company, number}};
+}
 
 QCborValue getContaItensComp(CallContext &ctx, const QCborArray &callArgs)
 {

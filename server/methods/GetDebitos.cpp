@@ -5,6 +5,7 @@
 #include "Arguments.h"
 #include "CompanyAccess.h"
 #include "ItemSelects.h"
+#include "ListStatements.h"
 #include "Methods.h"
 #include "Money.h"
 #include "rpc/PacketFields.h"
@@ -32,7 +33,7 @@ std::optional<QStringList> debitTypes(const std::optional<QStringList> &composed
 
 } // namespace
 
-QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
+std::optional<Statement> statements::debitos(const QCborArray &callArgs)
 {
     const Arguments args(QStringLiteral("GetDebitos"), callArgs, 7);
     const QString company = args.text(0, QStringLiteral("empresa"));
@@ -43,9 +44,7 @@ QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
     const auto types = debitTypes(listArgument(args, 5, QStringLiteral("lista de tipos")));
     const auto accounts = listArgument(args, 6, QStringLiteral("lista de contas correntes"));
     if (!types || !accounts)
-        return rpc::checkedFail(kBadListString);
-    if (!operatorHasCompany(ctx.db, ctx.operatorCode, company))
-        return rpc::checkedFail(kNoCompanyAccess);
+        return std::nullopt;
 
     SqlWhere where;
     where.add(QStringLiteral("M.CDEMPRESA = ? AND M.IDSITMOVI = 'A'"), {company});
@@ -53,11 +52,19 @@ QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
     where.addValueRange(QStringLiteral("M.VRMOVIDEBI"), low, high);
     where.addIn(QStringLiteral("M.CDTPDEBIBANC"), *types);
     where.addIn(QStringLiteral("M.CDREDUCONT"), *accounts);
-    QSqlQuery query = runQuery(ctx.db,
-                               selects::debitPostings(false) + where.text()
-                                   + QStringLiteral(" ORDER BY M.DTMOVIDEBI,"
-                                                    " M.CDREDUCONT, M.NRMOVIDEBI"),
-                               where.values());
+    return Statement{selects::debitPostings(false) + where.text()
+                         + QStringLiteral(" ORDER BY M.DTMOVIDEBI, M.CDREDUCONT, M.NRMOVIDEBI"),
+                     where.values()};
+}
+
+QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
+{
+    const std::optional<Statement> statement = statements::debitos(callArgs);
+    if (!statement)
+        return rpc::checkedFail(kBadListString);
+    if (!operatorHasCompany(ctx.db, ctx.operatorCode, statement->values.at(0).toString()))
+        return rpc::checkedFail(kNoCompanyAccess);
+    QSqlQuery query = runQuery(ctx.db, *statement);
     return packetAnswer(query, rpc::packets::debitos());
 }
 

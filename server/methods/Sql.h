@@ -10,7 +10,18 @@
 
 namespace server::methods {
 
+// A statement text with its positional values.
+struct Statement
+{
+    QString sql;
+    QVariantList values;
+};
+
 QSqlQuery runQuery(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+inline QSqlQuery runQuery(const QSqlDatabase &db, const Statement &statement)
+{
+    return runQuery(db, statement.sql, statement.values);
+}
 // Like runQuery, but a failure is returned in `error` (for constraint violations a method
 // turns into a refusal); false on failure.
 bool tryRun(QSqlQuery &query, const QString &sql, const QVariantList &values, QString *error);

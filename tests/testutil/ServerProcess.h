@@ -47,6 +47,7 @@ public:
 
     bool isRunning() const;
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process.processId(); }
     QString errorString() const { return m_error; }
     // What the server wrote so far (stdout and stderr).
     QString output() const;

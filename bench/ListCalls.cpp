@@ -1,0 +1,163 @@
+#include "ListCalls.h"
+#include "BenchSupport.h"
+
+#include "platform/TClientDataSet.h"
+#include "rpc/Frame.h"
+#include "rpc/Packet.h"
+
+#include <QCborMap>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+namespace bench {
+
+namespace {
+
+constexpr int kTimeoutMs = 300000;
+
+qint64 loadPacket(const QCborValue &packet, double *ms, qint64 *bytes)
+{
+    *bytes += rpc::packetBytes(packet).value_or(QByteArray()).size();
+    platform::TClientDataSet cds;
+    QElapsedTimer timer;
+    timer.start();
+    cds.SetData(packet);
+    *ms += timer.nsecsElapsed() / 1e6;
+    return cds.RecordCount();
+}
+
+double ms(const QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+CallFigures ListBench::callOnce(const ListCase &c)
+{
+    CallFigures f;
+    const qint64 rssBefore = statusKb(m_serverPid, "VmRSS");
+    resetPeak(m_serverPid);
+    const rpc::Request request{m_nextId++, c.method, c.args, {}};
+    QElapsedTimer timer;
+    timer.start();
+    if (!m_client.sendRequest(request)) {
+        f.error = QStringLiteral("falha ao enviar");
+        return f;
+    }
+    QTcpSocket &socket = m_client.socket();
+    if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(kTimeoutMs)) {
+        f.error = QStringLiteral("sem resposta: %1").arg(socket.errorString());
+        return f;
+    }
+    f.serverMs = ms(timer);
+    QString error;
+    const std::optional<QCborValue> message = m_client.readMessage(kTimeoutMs, &error);
+    f.transferMs = ms(timer) - f.serverMs;
+    f.serverPeakKb = statusKb(m_serverPid, "VmHWM") - rssBefore;
+    rpc::Answer answer;
+    if (!message || !rpc::decodeAnswer(*message, &answer, &error) || answer.id != request.id) {
+        f.error = error.isEmpty() ? QStringLiteral("resposta de outra requisicao") : error;
+        return f;
+    }
+    const QCborMap result = answer.value.toMap();
+    if (!answer.ok || !result.value(QStringLiteral("ok")).toBool()) {
+        f.error = answer.ok ? result.value(QStringLiteral("message")).toString() : answer.message;
+        return f;
+    }
+    const QCborValue data = result.value(QStringLiteral("data"));
+    try {
+        if (data.isArray()) {
+            for (const QCborValue &packet : data.toArray())
+                f.rows += loadPacket(packet, &f.loadMs, &f.packetBytes);
+        } else {
+            f.rows = loadPacket(data, &f.loadMs, &f.packetBytes);
+        }
+    } catch (const std::exception &e) {
+        f.error = QString::fromUtf8(e.what());
+    }
+    f.totalMs = ms(timer);
+    return f;
+}
+
+bool ListBench::report(const ListCase &c)
+{
+    const qint64 expected = m_sql.count(c.count.sql, c.count.values);
+    QList<CallFigures> runs;
+    QList<double> sqlRuns;
+    for (int i = 0; i <= m_runs; ++i) { // the first run warms up and is not counted
+        const CallFigures f = callOnce(c);
+        if (!f.error.isEmpty()) {
+            std::printf("%s\n    ERRO: %s\n", c.title, qPrintable(f.error));
+            return false;
+        }
+        if (f.rows != expected) {
+            std::printf("%s\n    ERRO: %lld linhas na resposta, o banco tem %lld\n", c.title,
+                        f.rows, expected);
+            return false;
+        }
+        double sqlMs = 0;
+        const qint64 sqlRows = m_sql.run(c.statement, &sqlMs);
+        if (sqlRows != expected) {
+            std::printf("%s\n    ERRO: a consulta do servidor deu %lld linhas, o banco tem %lld "
+                        "(%s)\n",
+                        c.title, sqlRows, expected, qPrintable(m_sql.errorString()));
+            return false;
+        }
+        if (i > 0) {
+            runs += f;
+            sqlRuns += sqlMs;
+        }
+    }
+    auto med = [&](double CallFigures::*field) {
+        QList<double> values;
+        for (const CallFigures &f : runs)
+            values += f.*field;
+        return median(values);
+    };
+    const double total = med(&CallFigures::totalMs);
+    const double serverMs = med(&CallFigures::serverMs);
+    const double sqlMs = median(sqlRuns);
+    const double ratio = sqlMs > 0 ? serverMs / sqlMs : 0;
+    const qint64 bytes = runs.first().packetBytes;
+    QList<double> peaks;
+    for (const CallFigures &f : runs)
+        peaks += double(f.serverPeakKb);
+    const double peakMb = mb(qint64(percentile(peaks, 1.0)));
+
+    std::printf("%s\n    %lld linhas (conferidas), pacote %.1f MB = %.0f%% do limite de quadro "
+                "de %u MB\n",
+                c.title, expected, bytes / 1048576.0, 100.0 * bytes / rpc::kDefaultMaxFrameSize,
+                rpc::kDefaultMaxFrameSize / 1048576u);
+    bool ok = true;
+    QString totalGoal;
+    if (c.maxTotalMs > 0) {
+        const bool met = total <= c.maxTotalMs;
+        ok = ok && met;
+        totalGoal = goal(met, QStringLiteral("<= %1 ms").arg(c.maxTotalMs));
+    }
+    std::printf("    total %.1f ms %s  (p50; servidor %.1f ms, transf. %.1f ms, SetData %.1f ms)\n",
+                total, qPrintable(totalGoal), serverMs, med(&CallFigures::transferMs),
+                med(&CallFigures::loadMs));
+    QString ratioGoal;
+    if (c.maxSqlRatio > 0) {
+        const bool met = ratio <= c.maxSqlRatio;
+        ok = ok && met;
+        ratioGoal = goal(met, QStringLiteral("<= %1 x").arg(c.maxSqlRatio));
+    }
+    std::printf("    SQL sozinho %.1f ms; servidor / SQL = %.2f x %s\n", sqlMs, ratio,
+                qPrintable(ratioGoal));
+    QString memoryGoal;
+    if (c.memoryGoal) {
+        const bool met = peakMb * 1048576.0 <= 2.0 * double(bytes);
+        ok = ok && met;
+        memoryGoal = goal(met, QStringLiteral("<= 2 x a resposta = %1 MB")
+                                   .arg(2.0 * bytes / 1048576.0, 0, 'f', 1));
+    }
+    std::printf("    memoria do servidor durante a chamada: +%.1f MB (pico) %s\n", peakMb,
+                qPrintable(memoryGoal));
+    return ok;
+}
+
+} // namespace bench

@@ -1,0 +1,36 @@
+#pragma once
+// The server's own statements run straight through SQLite on the same file, every column of
+// every row read once: what the SQL alone costs, beside the server's answer.
+
+#include "methods/Sql.h"
+
+struct sqlite3;
+
+namespace bench {
+
+class RawSql
+{
+public:
+    explicit RawSql(const QString &path); // read-only, mapped as the server maps it
+    ~RawSql();
+    RawSql(const RawSql &) = delete;
+    RawSql &operator=(const RawSql &) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    QString errorString() const { return m_error; }
+    // Rows of the statement, -1 on failure; `ms` the time of preparing and stepping.
+    qint64 run(const server::methods::Statement &statement, double *ms);
+    // The first column of the first row as an integer, -1 on failure.
+    qint64 count(const QString &sql, const QVariantList &values = {});
+    // The EXPLAIN QUERY PLAN steps of a statement.
+    QStringList plan(const server::methods::Statement &statement);
+
+private:
+    struct Prepared;
+    bool prepare(const QString &sql, const QVariantList &values, Prepared *prepared);
+
+    sqlite3 *m_db = nullptr;
+    QString m_error;
+};
+
+} // namespace bench

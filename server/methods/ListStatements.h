@@ -1,0 +1,20 @@
+#pragma once
+// The statement each large list method runs for its call arguments, so that the plan checks and
+// the benchmarks read the very texts the server runs. nullopt: a malformed list string (the
+// method refuses it); an argument of the wrong count or type throws BadArguments.
+
+#include "Sql.h"
+
+#include <QCborArray>
+#include <optional>
+
+namespace server::methods::statements {
+
+std::optional<Statement> boletosRec(const QCborArray &args);
+Statement boletosPag(const QCborArray &args);
+std::optional<Statement> debitos(const QCborArray &args);
+std::optional<Statement> compensacao(const QCborArray &args);
+// The items of one compensation: its receivable boletos or its bank debit postings.
+Statement itensComp(const QString &company, const QString &number, bool receivable);
+
+} // namespace server::methods::statements

@@ -88,7 +88,8 @@ QString generate(testutil::RawClient &client, const fixture::Generation &g, cons
     const auto answer =
         fixture::generationAnswer(client.call(QStringLiteral("SetGeraCompensacao"), g.args(), rid));
     if (!answer || answer->code != QLatin1String("OK")) {
-        *error = answer ? answer->code + QStringLiteral(": ") + answer->text : client.lastError();
+        *error = QStringLiteral("geracao: %1").arg(
+            answer ? answer->code + QStringLiteral(": ") + answer->text : client.lastError());
         return {};
     }
     return answer->text;
@@ -100,7 +101,10 @@ bool remove(testutil::RawClient &client, const QString &number, QString *error)
                                     QStringLiteral("bench-del-%1").arg(number));
     if (answer && answer->ok && answer->value.toString() == QLatin1String("OK"))
         return true;
-    *error = answer ? answer->value.toString() + answer->message : client.lastError();
+    *error = QStringLiteral("exclusao de %1: %2").arg(
+        number, !answer     ? client.lastError()
+                : answer->ok ? QString::fromUtf8(answer->value.toDiagnosticNotation().toUtf8())
+                             : answer->code + QLatin1Char(' ') + answer->message);
     return false;
 }
 
@@ -145,7 +149,7 @@ Load runLoad(quint16 port, const QCborArray &readerArgs, const QString &path, in
                          && client.login(QStringLiteral("ADMIN"), testutil::demoPassword());
             ready.arrive_and_wait();
             if (!in) {
-                fail(client.lastError());
+                fail(QStringLiteral("login: %1").arg(client.lastError()));
                 return;
             }
             QList<double> times;
@@ -170,7 +174,11 @@ Load runLoad(quint16 port, const QCborArray &readerArgs, const QString &path, in
                     const auto answer = client.call(QStringLiteral("GetBoletosRec"), readerArgs);
                     if (!answer || !answer->ok
                         || !answer->value.toMap().value(QStringLiteral("ok")).toBool()) {
-                        fail(answer ? answer->message : client.lastError());
+                        fail(QStringLiteral("leitura: %1").arg(
+                            !answer       ? client.lastError()
+                            : answer->ok  ? answer->value.toMap()
+                                               .value(QStringLiteral("message")).toString()
+                                          : answer->code + QLatin1Char(' ') + answer->message));
                         break;
                     }
                 }

@@ -253,9 +253,10 @@ bool benchGeneration(testutil::RawClient &client, const QString &path, int runs)
         timer.start();
         const QString number = generate(client, g, QStringLiteral("bench-gen-%1").arg(i), &error);
         const double elapsed = ms(timer);
-        const qint64 written = sql.count(QStringLiteral("SELECT COUNT(*) FROM ITEMCOMPPAG"
-                                                        " WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?"),
-                                         {kCompany, number});
+        const qint64 written =
+            sql.count(QStringLiteral("SELECT COUNT(*) FROM ITEMCOMPPAG"
+                                     " WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?"),
+                      {kCompany, number});
         if (number.isEmpty() || written != kGenerationItems) {
             std::printf("SetGeraCompensacao com %d itens: ERRO %s (%lld itens gravados)\n",
                         kGenerationItems, qPrintable(error), written);

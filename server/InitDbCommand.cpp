@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 
 namespace server {
@@ -24,11 +26,21 @@ bool fillSchema(QSqlDatabase &db, bool demo, int scale, QString *error)
     return !demo || fillDemo(db, scale, error);
 }
 
+// The planner's statistics of the new tables, so that the lists' plans hold from the start.
+bool analyze(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("ANALYZE")))
+        return true;
+    *error = query.lastError().text();
+    return false;
+}
+
 bool createEverything(QSqlDatabase &db, bool demo, int scale, QString *error)
 {
     Transaction transaction(db, true);
     return transaction.begin(error) && fillSchema(db, demo, scale, error)
-        && transaction.commit(error);
+        && transaction.commit(error) && analyze(db, error);
 }
 
 int initDatabase(const QString &path, bool demo, int scale)

@@ -59,7 +59,7 @@ struct ListCriterion
 };
 
 const ListCriterion kLists[] = {
-    {1, "lista de clientes", "D.CDCLIENTE"},
+    {1, "lista de clientes", "R.CDCLIENTE"},
     {4, "lista de filiais de origem", "R.CDFILIAL"},
     {5, "lista de filiais de lançamento", "R.CDFILIBOLREC"},
     {10, "lista de tipos de baixa", "R.CDTPBAIXAREC"},
@@ -81,9 +81,9 @@ std::optional<Statement> statements::boletosRec(const QCborArray &callArgs)
             return std::nullopt;
         where.addIn(QString::fromLatin1(list.column), *codes);
     }
-    addDocumentBound(where, QStringLiteral("D.NRDOCUMREC >= ?"),
+    addDocumentBound(where, QStringLiteral("R.NRDOCUMREC >= ?"),
                      args.text(2, QStringLiteral("número inicial")));
-    addDocumentBound(where, QStringLiteral("D.NRDOCUMREC <= ?"),
+    addDocumentBound(where, QStringLiteral("R.NRDOCUMREC <= ?"),
                      args.text(3, QStringLiteral("número final")));
     addTextBound(where, QStringLiteral("R.NRNOSSONUM = ?"),
                  args.text(6, QStringLiteral("nosso número")));

@@ -109,6 +109,7 @@ TField *TClientDataSet::addField(const QString &name, TFieldType type, int size)
         d->fieldsFromPacket = false;
     }
     m_fields.push_back(std::make_unique<TField>(this, int(m_fields.size()), name, type, size));
+    ++m_fieldsVersion;
     return m_fields.back().get();
 }
 
@@ -312,6 +313,7 @@ void TClientDataSet::loadPacket(const QByteArray &bytes)
         d->indexes.clear();
         m_fields = std::move(packetFields);
         d->fieldsFromPacket = true;
+        ++m_fieldsVersion;
     }
     resetContent();
     std::swap(d->store, loader.store);
@@ -526,6 +528,11 @@ void TClientDataSet::Append()
 void TClientDataSet::beginNewRow(quint32 beforeSlot)
 {
     const Slot slot = d->store.newSlot();
+    if (notifying() && isSignalConnected(QMetaMethod::fromSignal(
+                           &TClientDataSet::rowAboutToBeInserted))) {
+        emitRowAt(&TClientDataSet::rowAboutToBeInserted,
+                  beforeSlot == kNoSlot ? d->store.count() : d->store.positionOf(beforeSlot));
+    }
     d->store.linkBefore(slot, beforeSlot);
     d->beforeInsert = d->cursor;
     d->cursor = slot;
@@ -550,8 +557,10 @@ void TClientDataSet::beginNewRow(quint32 beforeSlot)
 void TClientDataSet::discardNewRow()
 {
     const Slot slot = d->cursor;
-    emitRow(&TClientDataSet::rowRemoved, slot);
+    const int row = rowFor(&TClientDataSet::rowRemoved, slot);
+    emitRowAt(&TClientDataSet::rowAboutToBeRemoved, row);
     d->store.unlink(slot);
+    emitRowAt(&TClientDataSet::rowRemoved, row);
     const Slot back = d->store.isLinked(d->beforeInsert) ? d->beforeInsert : d->store.first();
     d->cursor = back;
     d->beforeInsert = kNoSlot;
@@ -644,8 +653,10 @@ void TClientDataSet::Delete()
     const Slot target = next != kNoSlot ? next : d->store.prior(slot);
     for (auto &index : d->indexes)
         index->remove(slot);
-    emitRow(&TClientDataSet::rowRemoved, slot);
+    const int row = rowFor(&TClientDataSet::rowRemoved, slot);
+    emitRowAt(&TClientDataSet::rowAboutToBeRemoved, row);
     d->store.unlink(slot);
+    emitRowAt(&TClientDataSet::rowRemoved, row);
     d->cursor = target;
     d->bof = d->eof = target == kNoSlot;
     setState(TDataSetState::dsBrowse);
@@ -787,6 +798,19 @@ void TClientDataSet::emitRow(void (TClientDataSet::*signal)(int), quint32 slot)
         return;
     const int row = slot == kNoSlot ? -1 : d->store.positionOf(slot);
     (this->*signal)(row);
+}
+
+int TClientDataSet::rowFor(void (TClientDataSet::*signal)(int), quint32 slot) const
+{
+    if (!notifying() || !isSignalConnected(QMetaMethod::fromSignal(signal)))
+        return -1;
+    return slot == kNoSlot ? -1 : d->store.positionOf(slot);
+}
+
+void TClientDataSet::emitRowAt(void (TClientDataSet::*signal)(int), int row)
+{
+    if (row >= 0 && notifying() && isSignalConnected(QMetaMethod::fromSignal(signal)))
+        (this->*signal)(row);
 }
 
 QString TClientDataSet::displayName() const

@@ -57,6 +57,8 @@ public:
     TField *AddFloatField(const QString &name);
     TField *AddDateTimeField(const QString &name);
     int FieldCount() const;
+    // Changes whenever the field list does: holders of field pointers check it.
+    quint64 FieldsVersion() const { return m_fieldsVersion; }
     TField *Fields(int index) const;
     TField *FindField(const QString &name) const;   // case-insensitive; nullptr when missing
     TField *FieldByName(const QString &name) const; // throws EDatabaseError when missing
@@ -149,7 +151,10 @@ signals:
     void stateChanged();                  // state changed (always emitted, even when disabled)
     void dataSetChanged();                // content replaced or many rows changed: reset views
     void rowChanged(int row);             // a row was posted or its edit cancelled
+    // Around a row that comes or goes: `row` is its position (before insertion, before removal).
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void cursorMoved(int row);            // current row changed
     void fieldChanged(platform::TField *field); // a value of the row being edited was assigned
@@ -175,7 +180,11 @@ private:
     void discardNewRow();
     void loadPacket(const QByteArray &bytes);
     void emitRow(void (TClientDataSet::*signal)(int), quint32 slot);
+    void emitRowAt(void (TClientDataSet::*signal)(int), int row);
+    // The slot's position for a notification; -1 when nobody listens to `signal`.
+    int rowFor(void (TClientDataSet::*signal)(int), quint32 slot) const;
     bool notifying() const { return m_disableCount == 0; }
+    quint64 m_fieldsVersion = 0;
     QString displayName() const;
 
     struct Impl;

@@ -32,11 +32,11 @@ void TDBGridModel::connectDataSet()
     TClientDataSet *ds = m_dataSet;
     connect(ds, &TClientDataSet::dataSetChanged, this, &TDBGridModel::reset);
     connect(ds, &TClientDataSet::rowChanged, this, &TDBGridModel::rowValuesChanged);
-    // The record set tells about an inserted or removed row around the change, while a model
-    // must announce it before; a reset once the row count differs keeps the views consistent
-    // (the view follows the cursor anyway).
-    connect(ds, &TClientDataSet::rowInserted, this, &TDBGridModel::syncRowCount);
-    connect(ds, &TClientDataSet::rowRemoved, this, &TDBGridModel::syncRowCount);
+    connect(ds, &TClientDataSet::rowAboutToBeInserted, this, &TDBGridModel::rowAboutToBeInserted);
+    connect(ds, &TClientDataSet::rowInserted, this, &TDBGridModel::rowInserted);
+    connect(ds, &TClientDataSet::rowAboutToBeRemoved, this, &TDBGridModel::rowAboutToBeRemoved);
+    connect(ds, &TClientDataSet::rowRemoved, this, &TDBGridModel::rowRemoved);
+    // A safety net: any count the announcements missed (opening, closing) resets the model.
     connect(ds, &TClientDataSet::cursorMoved, this, &TDBGridModel::syncRowCount);
     connect(ds, &TClientDataSet::stateChanged, this, &TDBGridModel::syncRowCount);
     connect(ds, &TClientDataSet::fieldChanged, this, [this] {
@@ -56,9 +56,43 @@ int TDBGridModel::rowsInDataSet() const
     return m_dataSet ? m_dataSet->RowCount() : 0;
 }
 
+void TDBGridModel::rowAboutToBeInserted(int row)
+{
+    if (ignoresRows() || !m_active || row < 0 || row > m_rowCount)
+        return;
+    beginInsertRows({}, row, row);
+    m_inserting = true;
+}
+
+void TDBGridModel::rowInserted()
+{
+    if (!m_inserting)
+        return;
+    m_inserting = false;
+    ++m_rowCount;
+    endInsertRows();
+}
+
+void TDBGridModel::rowAboutToBeRemoved(int row)
+{
+    if (ignoresRows() || !m_active || row < 0 || row >= m_rowCount)
+        return;
+    beginRemoveRows({}, row, row);
+    m_removing = true;
+}
+
+void TDBGridModel::rowRemoved()
+{
+    if (!m_removing)
+        return;
+    m_removing = false;
+    --m_rowCount;
+    endRemoveRows();
+}
+
 void TDBGridModel::syncRowCount()
 {
-    if (ignoresRows())
+    if (ignoresRows() || m_inserting || m_removing)
         return;
     const bool active = m_dataSet->Active();
     if (active != m_active || rowsInDataSet() != m_rowCount)
@@ -73,6 +107,8 @@ bool TDBGridModel::ignoresRows() const
 void TDBGridModel::reset()
 {
     beginResetModel();
+    m_inserting = m_removing = false;
+    m_fieldsVersion = ~quint64(0);
     m_active = m_dataSet && m_dataSet->Active();
     m_rowCount = rowsInDataSet();
     endResetModel();
@@ -90,6 +126,7 @@ int TDBGridModel::AddColumn(const TDBGridColumn &column)
     const int at = int(m_columns.size());
     beginInsertColumns({}, at, at);
     m_columns.append(column);
+    m_fieldsVersion = ~quint64(0);
     endInsertColumns();
     return at;
 }
@@ -99,6 +136,7 @@ void TDBGridModel::SetColumn(int index, const TDBGridColumn &column)
     if (index < 0 || index >= m_columns.size())
         return;
     m_columns[index] = column;
+    m_fieldsVersion = ~quint64(0);
     emit headerDataChanged(Qt::Horizontal, index, index);
     if (m_rowCount > 0)
         emit dataChanged(this->index(0, index), this->index(m_rowCount - 1, index));
@@ -117,7 +155,18 @@ TField *TDBGridModel::FieldOfColumn(int column) const
 {
     if (!m_dataSet || column < 0 || column >= m_columns.size())
         return nullptr;
-    return m_dataSet->FindField(m_columns[column].FieldName);
+    return cachedField(column);
+}
+
+TField *TDBGridModel::cachedField(int column) const
+{
+    if (m_fieldsVersion != m_dataSet->FieldsVersion()) {
+        m_fieldOfColumn.clear();
+        for (const TDBGridColumn &c : m_columns)
+            m_fieldOfColumn.push_back(m_dataSet->FindField(c.FieldName));
+        m_fieldsVersion = m_dataSet->FieldsVersion();
+    }
+    return m_fieldOfColumn[size_t(column)];
 }
 
 int TDBGridModel::rowCount(const QModelIndex &parent) const

@@ -1,14 +1,17 @@
 #pragma once
 // Table model over a record set for the data grid: one row per record, one column per entry of
 // a fixed column list. Reads values in place (no copy of the rows); cells show the fields'
-// display texts. While the record set's controls are disabled it ignores row notifications and
-// is reset once when they are enabled again.
+// display texts. A row inserted or removed is announced as such; a reload resets the model.
+// While the record set's controls are disabled it ignores row notifications and is reset once
+// when they are enabled again.
 
 #include "TDBGridColumn.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
+
+#include <vector>
 
 namespace platform {
 
@@ -42,7 +45,13 @@ private:
     void connectDataSet();
     void reset();
     void rowValuesChanged(int row);
+    void rowAboutToBeInserted(int row);
+    void rowInserted();
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved();
     void syncRowCount();
+    // The field of each column, looked up again only when the field list or columns change.
+    TField *cachedField(int column) const;
     int rowsInDataSet() const;
     bool ignoresRows() const;
 
@@ -50,6 +59,10 @@ private:
     QList<TDBGridColumn> m_columns;
     int m_rowCount = 0;
     bool m_active = false;
+    bool m_inserting = false;
+    bool m_removing = false;
+    mutable std::vector<TField *> m_fieldOfColumn;
+    mutable quint64 m_fieldsVersion = ~quint64(0);
 };
 
 } // namespace platform

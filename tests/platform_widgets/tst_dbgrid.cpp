@@ -44,6 +44,8 @@ private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     void modelShouldPassTheModelTesterThroughEveryChange();
+    void insertsAndRemovalsShouldBeAnnouncedRowByRow();
+    void fieldsReplacedByAPacketShouldBeReadAfresh();
     void shouldShowFixedColumnsWithTitlesAndDisplayTexts();
     void shouldFollowTheCursorBothWays();
     void disabledControlsShouldGiveOneResetAndNoRowSignals();
@@ -81,6 +83,75 @@ void tst_DbGrid::modelShouldPassTheModelTesterThroughEveryChange()
     f.cds.CreateDataSet();
     f.addRows(2);
     QCOMPARE(f.grid->Model()->rowCount(), 2);
+}
+
+void tst_DbGrid::insertsAndRemovalsShouldBeAnnouncedRowByRow()
+{
+    GridFixture f;
+    QAbstractItemModelTester tester(f.grid->Model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    f.addRows(5);
+    TDBGridModel *model = f.grid->Model();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+    const auto rowOf = [](const QSignalSpy &spy) { return spy.last().at(1).toInt(); };
+
+    f.cds.SetRecNo(3);
+    f.cds.Insert(); // before the current row
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(rowOf(inserted), 2);
+    f.field("NMRAZSOCFORN")->SetAsString(QStringLiteral("Novo"));
+    f.cds.Post();
+    QCOMPARE(model->data(model->index(2, 1)).toString(), QStringLiteral("Novo"));
+    QCOMPARE(model->data(model->index(3, 1)).toString(), QStringLiteral("Fornecedor 3"));
+
+    f.cds.Append();
+    QCOMPARE(rowOf(inserted), 6);
+    f.cds.Cancel();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(rowOf(removed), 6);
+
+    f.cds.SetRecNo(1);
+    f.cds.Delete();
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(rowOf(removed), 0);
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->data(model->index(1, 1)).toString(), QStringLiteral("Novo"));
+    QCOMPARE(resets.count(), 0); // a row coming or going never resets the whole grid
+}
+
+void tst_DbGrid::fieldsReplacedByAPacketShouldBeReadAfresh()
+{
+    // A set without declared fields takes them from each packet: the columns must follow.
+    TClientDataSet source;
+    source.AddStringField(QStringLiteral("NMRAZSOCFORN"), 40);
+    source.CreateDataSet();
+    source.Append();
+    source.FieldByName(QStringLiteral("NMRAZSOCFORN"))->SetAsString(QStringLiteral("Primeiro"));
+    source.Post();
+    const QCborValue first = source.Data();
+    source.Close();
+    source.AddStringField(QStringLiteral("CDFORNECED"), 21);
+    source.CreateDataSet();
+    source.Append();
+    source.FieldByName(QStringLiteral("NMRAZSOCFORN"))->SetAsString(QStringLiteral("Segundo"));
+    source.Post();
+    const QCborValue second = source.Data();
+
+    TClientDataSet loose;
+    TDBGridModel model;
+    model.AddColumn(TDBGridColumn{QStringLiteral("NMRAZSOCFORN")});
+    model.SetDataSet(&loose);
+    QAbstractItemModelTester tester(&model,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    loose.SetData(first);
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Primeiro"));
+    loose.DisableControls();
+    loose.SetData(second); // new field objects while the grid still owes its reset
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Segundo"));
+    loose.EnableControls();
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("Segundo"));
 }
 
 void tst_DbGrid::shouldShowFixedColumnsWithTitlesAndDisplayTexts()

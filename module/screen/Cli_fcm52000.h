@@ -31,6 +31,9 @@ class TNetConnection;
 
 namespace fcm52000::screen {
 
+// The four type entries of a compensation, in the order of their table.
+enum class TypeKind { BaixaPag, BaixaRec, AjustePag, AjusteRec };
+
 class TfrmCompContPag : public shell::TfrmPadrao
 {
     Q_OBJECT
@@ -99,6 +102,20 @@ public:
     void Vd_DataEntrRec();
     // The two dates are locked while receivable boletos are marked.
     void HabDesabAltDatas();
+
+    // Settlement and adjustment types, payable and receivable: the check of each entry, and
+    // the server's checks that the adjustment type is not registered yet for the payable
+    // boleto, respectively for any marked receivable boleto (that one lists them in its own
+    // dialog and ends the operation silently).
+    void Vd_TipoBaixaPag(bool reportEmpty);
+    void Vd_TipoBaixaRec(bool reportEmpty);
+    void Vd_TipoAjustePag(bool reportEmpty);
+    void Vd_TipoAjusteRec(bool reportEmpty);
+    void Vd_Tipo(TypeKind kind, bool reportEmpty);
+    void Vd_AjusteBolPag();
+    void Vd_AjusteBolRec();
+    // What the two adjustment code edits enter for a typed character.
+    static QChar UpperCaseLetter(QChar key);
 
     // The supplier's payable boletos; `keepPosition` returns to the row that was current.
     void getBoletosPag(bool keepPosition);
@@ -297,6 +314,14 @@ private:
     void openContCorr(const QVariant &code); // null: every account of the company
     void datesChanged();
     void checkEntryDate(double entry) const;
+
+    // Type entries, driven by their table.
+    void bindTypeEvents();
+    void openType(TypeKind kind, const QString &code); // empty: the whole pick list
+    void copyType(TypeKind kind); // from the current row of the entry's query
+    [[noreturn]] void refuseType(TypeKind kind, const char *messageKey);
+    void typePick(TypeKind kind);
+    void typeCodeChange(TypeKind kind);
     bool listPageActive() const;
     bool pageSwitching() const;
 

@@ -51,6 +51,7 @@ void TfrmCompContPag::bindHeaderEvents()
             [this] { shell::RunGuarded([this] { btpFornecedClick(btpForneced); }); });
     connect(btpContCorr, &QToolButton::clicked, this,
             [this] { shell::RunGuarded([this] { btpContCorrClick(btpContCorr); }); });
+    bindTypeEvents();
 }
 
 platform::TField *TfrmCompContPag::compField(const char *name) const

@@ -13,6 +13,7 @@
 #include "shell/UiService.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
 #include <QTest>
@@ -75,6 +76,33 @@ fcm52000::screen::TfrmCompContPag *ScreenFixture::openScreen()
     if (!showActive(screen))
         return nullptr;
     return screen;
+}
+
+void retype(QWidget *edit, const QString &typed)
+{
+    edit->setFocus();
+    // Selected as Ctrl+A does (a test's Ctrl+A carries the letter, which a key-press handler
+    // would see as typed).
+    if (auto *line = qobject_cast<QLineEdit *>(edit))
+        line->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    typeText(edit, typed);
+}
+
+void enterText(QWidget *edit, const QString &typed)
+{
+    retype(edit, typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+bool passes(const std::function<void()> &check)
+{
+    try {
+        check();
+        return true;
+    } catch (const shell::EAbort &) {
+        return false;
+    }
 }
 
 void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code)

@@ -45,6 +45,13 @@ private:
 
 using testutil::showActive;
 using testutil::typeText;
+// The text of an edit replaced by `typed`, key by key; the focus stays in it.
+void retype(QWidget *edit, const QString &typed);
+// The same, then the edit left with Tab.
+void enterText(QWidget *edit, const QString &typed);
+// Runs a check as a handler does: false when it refused (its message was shown).
+bool passes(const std::function<void()> &check);
+
 // The company code typed into the band and the band left with Tab.
 void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code);
 

@@ -39,32 +39,6 @@ double today()
     return shell::DateToValue(QDate::currentDate());
 }
 
-// Runs a routine as a handler does: a refusal ends it, its message having been shown.
-bool passes(const std::function<void()> &routine)
-{
-    try {
-        routine();
-        return true;
-    } catch (const shell::EAbort &) {
-        return false;
-    }
-}
-
-void retype(QWidget *edit, const QString &typed)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    testutil::typeText(edit, typed);
-}
-
-// Types into an edit and leaves it with Tab.
-void enter(QWidget *edit, const QString &typed)
-{
-    retype(edit, typed);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-}
-
 } // namespace
 
 class tst_CompHeader : public QObject
@@ -199,7 +173,7 @@ void tst_CompHeader::typedSupplierLoadsItsBoletos()
     const QString number = registration(supplier);
     QVERIFY(!number.isEmpty());
 
-    enter(s->dbeInsJurForn, number);
+    enterText(s->dbeInsJurForn, number);
     QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
     QCOMPARE(text(s->cdsCompensacao, "CDFORNECED"), supplier);
     QCOMPARE(text(s->cdsCompensacao, "NRINSJURFORN"), number);
@@ -229,7 +203,7 @@ void tst_CompHeader::unknownOrChangedSupplierNumber()
     QVERIFY(errors().isEmpty());
     QVERIFY(s->cdsBoletosPag->IsEmpty());
 
-    enter(s->dbeInsJurForn, QStringLiteral("11111111111"));
+    enterText(s->dbeInsJurForn, QStringLiteral("11111111111"));
     QCOMPARE(errors(), QStringList{"Fornecedor informado não cadastrado."});
     QCOMPARE(QApplication::focusWidget(), s->dbeInsJurForn);
     QCOMPARE(s->dbeInsJurForn->Text(), QStringLiteral("11111111111"));
@@ -240,7 +214,7 @@ void tst_CompHeader::unknownOrChangedSupplierNumber()
     // A registered number, then one digit changed: the name goes at once.
     m_fixture.ui.calls.clear();
     const QString number = registration(QStringLiteral("F001"));
-    enter(s->dbeInsJurForn, number);
+    enterText(s->dbeInsJurForn, number);
     QVERIFY(errors().isEmpty());
     QVERIFY(!s->dbeRazSocForn->text().isEmpty());
     s->dbeInsJurForn->setFocus();
@@ -294,7 +268,7 @@ void tst_CompHeader::boletosNeedASupplierAndKeepThePositionWhenAsked()
     QVERIFY(s->cdsBoletosPag->IsEmpty());
 
     m_fixture.ui.calls.clear();
-    enter(s->dbeInsJurForn, registration(QStringLiteral("F001")));
+    enterText(s->dbeInsJurForn, registration(QStringLiteral("F001")));
     platform::TClientDataSet *boletos = s->cdsBoletosPag;
     QVERIFY(boletos->RecordCount() >= 3);
     boletos->SetRecNo(3);
@@ -331,7 +305,7 @@ void tst_CompHeader::typedAccount()
     QFETCH(QString, account);
     TfrmCompContPag *s = startEntry();
     QVERIFY(s);
-    enter(s->dbeCdReduCont, typed);
+    enterText(s->dbeCdReduCont, typed);
     QCOMPARE(errors(), message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(s->dbeCdReduCont->Text(), code);
     QCOMPARE(text(s->cdsCompensacao, "CDREDUCONT"), code);
@@ -359,7 +333,7 @@ void tst_CompHeader::accountMaskOnlyReplacedByAnotherBanksPattern()
     QCOMPARE(agency->EditMask(), QStringLiteral("9999-a;0; "));
 
     // Bank 104 has no patterns: the masks of bank 001 stay.
-    enter(s->dbeCdReduCont, QStringLiteral("6"));
+    enterText(s->dbeCdReduCont, QStringLiteral("6"));
     QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
     QCOMPARE(text(s->cdsCompensacao, "CDBANCO"), QStringLiteral("104"));
     QCOMPARE(agency->EditMask(), QStringLiteral("9999-a;0; "));
@@ -470,7 +444,7 @@ void tst_CompHeader::documentAndItsEntryDate()
 {
     TfrmCompContPag *s = startEntry();
     QVERIFY(s);
-    enter(s->dbeInsJurForn, registration(QStringLiteral("F001")));
+    enterText(s->dbeInsJurForn, registration(QStringLiteral("F001")));
     QVERIFY(!s->cdsBoletosPag->IsEmpty());
     QVERIFY(!passes([s] { s->Vd_Documento(); }));
     QCOMPARE(errors(), QStringList{"Não há conta a pagar selecionada para compensação."});

@@ -349,16 +349,23 @@ private slots:
     // typed code with a character it lacks is refused with a clear message, never sent as "?".
     void codePageAtTheDatabaseBoundary_data()
     {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("param");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("refused"); // what Firebird refuses
-        QTest::newRow("euro sign and dash are held") << "€–" << "";
-        QTest::newRow("Polish l is not") << "ół" << "ł";
-        QTest::newRow("emoji is not") << "😀" << "😀";
+        QTest::newRow("euro sign and dash are held") << "qryEmpresa" << "CDEMPRESA" << "€–" << "";
+        QTest::newRow("Polish l is not") << "qryEmpresa" << "CDEMPRESA" << "ół" << "ł";
+        QTest::newRow("emoji is not") << "qryEmpresa" << "CDEMPRESA" << "😀" << "😀";
+        // The adjustment code edits pass accented letters unchanged.
+        QTest::newRow("adjustment code: Hungarian o is not")
+            << "qryTpAjusPag" << "CDAJUCTPAG" << "AÉő" << "ő";
     }
 
     void codePageAtTheDatabaseBoundary()
     {
         QFETCH_GLOBAL(QString, driver);
+        QFETCH(QString, query);
+        QFETCH(QString, param);
         QFETCH(QString, code);
         QFETCH(QString, refused);
         TADOIBQuery *company = open(QStringLiteral("qryEmpresa"), {{"CDEMPRESA", "03"}});
@@ -367,7 +374,7 @@ private slots:
 
         const bool refuses = driver == QLatin1String("QIBASE") && !refused.isEmpty();
         try {
-            TADOIBQuery *typed = open(QStringLiteral("qryEmpresa"), {{"CDEMPRESA", code}});
+            TADOIBQuery *typed = open(query, {{param, code}});
             QVERIFY2(!refuses, "accepted a character the code page lacks");
             QVERIFY(typed->IsEmpty());
         } catch (const std::runtime_error &e) {

@@ -1,6 +1,7 @@
 #include "BusyAnimation.h"
 
 #include "Application.h"
+#include "CursorScope.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+
+#include <optional>
 
 namespace shell {
 
@@ -59,7 +62,8 @@ struct BusyState
 {
     int depth = 0;
     bool hidden = false; // taken down before a message; stays down until the outermost guard
-    bool cursorSet = false;
+    std::optional<CursorScope> cursor;
+    // Owned by the main form (it stacks above it); the pointer clears if the form goes first.
     QPointer<BusyIndicator> indicator;
 };
 
@@ -90,8 +94,7 @@ void ActiveShowAvi(QWidget *mainForm, int animation)
         return;
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return; // a console process has no cursor and no widgets
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    s.cursorSet = true;
+    s.cursor.emplace(Qt::WaitCursor);
     s.indicator = new BusyIndicator(mainForm);
     centre(s.indicator, mainForm);
     s.indicator->show();
@@ -104,9 +107,7 @@ namespace {
 void takeDown(BusyState &s)
 {
     delete s.indicator.data();
-    if (s.cursorSet)
-        QApplication::restoreOverrideCursor();
-    s.cursorSet = false;
+    s.cursor.reset();
 }
 
 } // namespace

@@ -79,7 +79,7 @@ void TFiltroPattern::RunMode(const QString &mode)
     if (mode == kBotaoFiltro) {
         // The entry's busy pointer is for creating and running; the operator works the
         // dialog with the normal one.
-        const CursorScope normal(Qt::ArrowCursor);
+        const shell::CursorScope normal(Qt::ArrowCursor);
         shell::Ui().ShowModal(this);
     } else if (mode == kEscondeFiltro) {
         FormActivate();
@@ -261,16 +261,6 @@ shell::TNumberEdit *TFiltroPattern::NumberEdit(const char *name)
     auto *edit = Named(new shell::TNumberEdit, name);
     edit->SetDecimals(2);
     return edit;
-}
-
-CursorScope::CursorScope(Qt::CursorShape shape)
-{
-    QApplication::setOverrideCursor(shape);
-}
-
-CursorScope::~CursorScope()
-{
-    QApplication::restoreOverrideCursor();
 }
 
 QWidget *FilterOwner()

@@ -6,6 +6,7 @@
 // writes only LimpaFiltro, its own fields of SetCamposFiltro/SetFiltroCampos, its
 // validations in order and its server query.
 
+#include "shell/CursorScope.h"
 #include "shell/TfrmFiltroPadrao.h"
 
 #include <QList>
@@ -13,6 +14,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QGroupBox;
 class QRadioButton;
@@ -161,18 +163,6 @@ template <class Dialog>
 void CriaFiltro(Dialog *&instance, QString &stEmpr, const QString &empresa,
                 const QString &mode);
 
-// A pointer shape for the lifetime of the object (the busy pointer while an entry function
-// runs, the normal one while a modal dialog is worked); the former one comes back whatever
-// happens.
-class CursorScope
-{
-public:
-    explicit CursorScope(Qt::CursorShape shape);
-    ~CursorScope();
-    CursorScope(const CursorScope &) = delete;
-    CursorScope &operator=(const CursorScope &) = delete;
-};
-
 // The main form that owns the filter dialogs (nullptr: none yet).
 QWidget *FilterOwner();
 
@@ -181,20 +171,18 @@ void CriaFiltro(Dialog *&instance, QString &stEmpr, const QString &empresa,
                 const QString &mode)
 {
     stEmpr = empresa;
-    const CursorScope wait(Qt::WaitCursor);
+    const shell::CursorScope wait(Qt::WaitCursor);
     if (!instance) {
-        auto *dialog = new Dialog(FilterOwner());
-        QObject::connect(dialog, &QObject::destroyed, [&instance, dialog] {
-            if (instance == dialog)
+        // Owned here until it is whole; then by the main form. The exported pointer is plain
+        // (callers of the unit read it as such), so it is cleared when the dialog goes.
+        auto dialog = std::make_unique<Dialog>(FilterOwner());
+        Dialog *created = dialog.get();
+        QObject::connect(created, &QObject::destroyed, [&instance, created] {
+            if (instance == created)
                 instance = nullptr;
         });
-        try {
-            dialog->Initialize();
-        } catch (...) {
-            delete dialog;
-            throw;
-        }
-        instance = dialog;
+        created->Initialize();
+        instance = dialog.release();
     }
     instance->RunMode(mode);
 }

@@ -13,6 +13,7 @@
 #include "platform/TNotebook.h"
 #include "platform/TPanel.h"
 #include "screen/CheckBoxPictures.h"
+#include "shell/CursorScope.h"
 #include "shell/Application.h"
 #include "shell/BusyAnimation.h"
 #include "shell/CheckResultServ.h"
@@ -544,12 +545,14 @@ void TfrmCompContPag::dbgContaPagExit(QObject *)
 FCM_EXPORT void CriaCompContPag()
 {
     using namespace fcm52000::screen;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // A screen closed by the operator is gone (its window deletes it): make a new one.
-    if (!boIdCriado || !frmCompContPag) {
-        try {
+    {
+        const shell::CursorScope wait(Qt::WaitCursor);
+        // A screen closed by the operator is gone (its window deletes it): make a new one.
+        if (!boIdCriado || !frmCompContPag) {
+            boIdCriado = false;
             auto screen = std::make_unique<TfrmCompContPag>();
             TfrmCompContPag *created = screen.get();
+            // The exported pointer is plain (the host reads it as such): cleared by hand.
             QObject::connect(created, &QObject::destroyed, [created] {
                 if (frmCompContPag == created) {
                     frmCompContPag = nullptr;
@@ -557,15 +560,11 @@ FCM_EXPORT void CriaCompContPag()
                 }
             });
             frmCompContPag = created;
-            created->Initialize();
+            screen->Initialize();
             boIdCriado = true;
             screen.release();
-        } catch (...) {
-            QApplication::restoreOverrideCursor();
-            throw;
         }
     }
-    QApplication::restoreOverrideCursor();
     const bool first = !frmCompContPag->isVisible();
     frmCompContPag->ShowInMdi(true);
     if (first)

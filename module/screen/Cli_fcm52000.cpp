@@ -13,6 +13,7 @@
 #include "platform/TNotebook.h"
 #include "platform/TPanel.h"
 #include "screen/CheckBoxPictures.h"
+#include "screen/DetachedHandlers.h"
 #include "shell/CursorScope.h"
 #include "shell/Application.h"
 #include "shell/BusyAnimation.h"
@@ -63,24 +64,6 @@ protected:
         QCoreApplication::sendEvent(watched, &tab);
         return true;
     }
-};
-
-// Detaches an event handler for its lifetime and attaches it again, also on failure.
-template <typename Handler>
-class Detached
-{
-public:
-    explicit Detached(Handler &handler) : m_handler(handler), m_kept(std::move(handler))
-    {
-        m_handler = nullptr;
-    }
-    ~Detached() { m_handler = std::move(m_kept); }
-    Detached(const Detached &) = delete;
-    Detached &operator=(const Detached &) = delete;
-
-private:
-    Handler &m_handler;
-    Handler m_kept;
 };
 
 } // namespace

@@ -1,41 +1,27 @@
 #pragma once
-// A code edit's change handler (and, when asked, its exit handler) detached for a scope and
-// attached again at its end, whatever happens: code that writes a picked code or a new mask
-// must not look like the operator typing.
-
-#include "platform/TMaskEdit.h"
+// An event handler detached for a scope and attached again at its end, whatever happens: code
+// that writes a picked code or a new mask must not look like the operator typing, and a reload
+// that only repositions must not run the scroll handler.
 
 #include <utility>
 
 namespace fcm52000::screen {
 
-enum class Detach { Change, ChangeAndExit };
-
-class DetachedHandlers
+template <typename Handler>
+class Detached
 {
 public:
-    DetachedHandlers(platform::TMaskEdit *edit, Detach which)
-        : m_edit(edit)
-        , m_change(std::exchange(edit->OnChange, nullptr))
-        , m_exitToo(which == Detach::ChangeAndExit)
+    explicit Detached(Handler &handler) : m_handler(handler), m_kept(std::move(handler))
     {
-        if (m_exitToo)
-            m_exit = std::exchange(edit->OnExit, nullptr);
+        m_handler = nullptr;
     }
-    ~DetachedHandlers()
-    {
-        m_edit->OnChange = m_change;
-        if (m_exitToo)
-            m_edit->OnExit = m_exit;
-    }
-    DetachedHandlers(const DetachedHandlers &) = delete;
-    DetachedHandlers &operator=(const DetachedHandlers &) = delete;
+    ~Detached() { m_handler = std::move(m_kept); }
+    Detached(const Detached &) = delete;
+    Detached &operator=(const Detached &) = delete;
 
 private:
-    platform::TMaskEdit *m_edit;
-    platform::TNotifyEvent m_change;
-    platform::TNotifyEvent m_exit;
-    bool m_exitToo;
+    Handler &m_handler;
+    Handler m_kept;
 };
 
 } // namespace fcm52000::screen

@@ -103,7 +103,7 @@ void TfrmCompContPag::dbeInsJurFornEnter(QObject *)
     if (!Editing())
         return;
     // The number is typed without the mask's characters; showing it so is no new number.
-    const DetachedHandlers detached(dbeInsJurForn, Detach::Change);
+    const Detached change(dbeInsJurForn->OnChange);
     compField("NRINSJURFORN")->SetEditMask(QString());
 }
 
@@ -132,7 +132,7 @@ void TfrmCompContPag::applySupplierMask()
     const QString personType = compText("IDTPIJURFORN");
     if (shell::EmptyString(personType))
         return;
-    const DetachedHandlers detached(dbeInsJurForn, Detach::Change);
+    const Detached change(dbeInsJurForn->OnChange);
     compField("NRINSJURFORN")->SetEditMask(shell::PictPess(personType));
 }
 
@@ -179,7 +179,8 @@ void TfrmCompContPag::btpFornecedClick(QObject *)
                           false, true))
         return;
     {
-        const DetachedHandlers detached(dbeInsJurForn, Detach::ChangeAndExit);
+        const Detached change(dbeInsJurForn->OnChange);
+        const Detached leave(dbeInsJurForn->OnExit);
         copySupplier();
         applySupplierMask();
     }
@@ -279,7 +280,8 @@ void TfrmCompContPag::btpContCorrClick(QObject *)
                                            + msg(QStringLiteral("NCONTCORR")),
                           false, true))
         return;
-    const DetachedHandlers detached(dbeCdReduCont, Detach::ChangeAndExit);
+    const Detached change(dbeCdReduCont->OnChange);
+    const Detached leave(dbeCdReduCont->OnExit);
     copyAccount();
 }
 

@@ -159,7 +159,9 @@ void TfrmCompContPag::typePick(TypeKind kind)
                           msg(key(entry.titleKey)) + QLatin1Char('|') + msg(key(entry.emptyListKey)),
                           false, true))
         return;
-    const DetachedHandlers detached(this->*entry.code, Detach::ChangeAndExit);
+    platform::TDBEdit *code = this->*entry.code;
+    const Detached change(code->OnChange);
+    const Detached leave(code->OnExit);
     copyType(kind);
 }
 

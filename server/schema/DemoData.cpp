@@ -293,6 +293,26 @@ private:
         addReceivableAdjustment(receivable(c, QStringLiteral("0001"), QStringLiteral("C004"),
                                            QStringLiteral("0000114"), -30, 25000, 11),
                                 2500);
+        // Posted at another branch than its origin, with a duplicata whose number a list
+        // string has to percent-encode.
+        const QString oddDuplicata = QStringLiteral("Nº 15/26");
+        m_builder.insert(QStringLiteral("DUPLICATA"),
+                         {QStringLiteral("NRDUPLICATA"), QStringLiteral("CDEMPRESA"),
+                          QStringLiteral("CDCLIENTE"), QStringLiteral("DTEMISSAO"),
+                          QStringLiteral("VRDUPLICATA")},
+                         {oddDuplicata, c, QStringLiteral("C003"),
+                          day(-20).toString(Qt::ISODate), 77777});
+        schema::ReceivableDocument crossed = pending;
+        crossed.postingBranch = QStringLiteral("0002");
+        crossed.client = QStringLiteral("C003");
+        crossed.number = QStringLiteral("0000115");
+        crossed.entry = day(-20);
+        crossed.duplicata = oddDuplicata;
+        crossed.account = QStringLiteral("001");
+        crossed.receiptType = QStringLiteral("01");
+        crossed.emitted = true;
+        crossed.installments = {Installment{77777, day(25)}};
+        m_builder.addReceivable(crossed);
     }
 
     void addReceivableAdjustment(const Key &boleto, qint64 cents)

@@ -14,6 +14,7 @@
 #include "screen/Cli_fcm52000.h"
 #include "shell/DateValue.h"
 #include "shell/ListString.h"
+#include "shell/TADOIBQuery.h"
 #include "shell/TBtnPesquisa.h"
 #include "shell/TDBDateEditPlus.h"
 #include "shell/TDateEditPlus.h"
@@ -21,11 +22,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using fcm52000::filters::TfrmFiltroCntReceber;
+using fcm52000::filters::Cli_fcm52001::TFILTRO;
 using fcm52000::screen::TfrmCompContPag;
 using shell::ScriptedUiService;
 
@@ -69,6 +75,28 @@ QStringList keys(platform::TClientDataSet *boletos)
     return found;
 }
 
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// A statement on the server's database, from the side (the test's own connection).
+bool execOnDatabase(const QString &path, const QString &sql)
+{
+    const QString name = QStringLiteral("tst_filtrocntreceber");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open() && QSqlQuery(db).exec(sql);
+        if (!ok)
+            qWarning("%s", qPrintable(db.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 } // namespace
 
 class tst_FiltroCntReceber : public QObject
@@ -87,6 +115,14 @@ private slots:
     void editsRefuseKeys();
     void oneDocumentNumberAsksForThatDocument();
     void emptyEndsPass();
+    void pickersFillTheirLists_data();
+    void pickersFillTheirLists();
+    void duplicataPickerNeedsDuplicatas();
+    void optionsAreSavedInTheirOrder();
+    void clientNumbersShowTheirMask();
+    void desfazerTakesTheServersWindowAgain();
+    void criteriaGiveTheServersBoletos_data();
+    void criteriaGiveTheServersBoletos();
 
 private:
     // Opens the dialog with the screen's filter command and runs `steps` in it; the dialog is
@@ -364,6 +400,287 @@ void tst_FiltroCntReceber::emptyEndsPass()
         outside = outside || due < today() - 30 || due > today() + 60;
     }
     QVERIFY(outside);
+}
+
+void tst_FiltroCntReceber::pickersFillTheirLists_data()
+{
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("working");
+    QTest::newRow("clients") << "rbtListaClie" << "btnListaClie" << "Cliente"
+                             << QStringList{"C001", "C006"} << "stCliente";
+    QTest::newRow("branches of origin") << "rbtListaFiliOr" << "btnFiliOr" << "Filial"
+                                        << QStringList{"0002"} << "stFiliOrig";
+    QTest::newRow("posting branches") << "rbtFiliLanc" << "btnFiliLanc" << "Filial"
+                                      << QStringList{"0001"} << "stFiliLanc";
+    QTest::newRow("receipt types") << "rbtFPag" << "btnFPag" << "Tipo de Baixa"
+                                   << QStringList{"01", "04"} << "stTipoBx";
+    QTest::newRow("duplicatas") << "rbtListaDuplic" << "btnDuplic" << "Duplicata"
+                                << QStringList{"Nº 15/26"} << "stDuplicata";
+    QTest::newRow("bank accounts") << "rbtCCorrLista" << "btnContCorr" << "Conta Corrente"
+                                   << QStringList{"002"} << "stContCorr";
+}
+
+void tst_FiltroCntReceber::pickersFillTheirLists()
+{
+    QFETCH(QString, lista);
+    QFETCH(QString, picker);
+    QFETCH(QString, title);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, working);
+    m_fixture.ui.pickManyAnswers << codes;
+    QString list;
+    runDialog([&](TfrmFiltroCntReceber *d) {
+        auto *button = d->findChild<shell::TBtnPesquisa *>(picker);
+        QVERIFY(button && !button->isEnabled());
+        QTest::mouseClick(d->findChild<QRadioButton *>(lista), Qt::LeftButton);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        const QHash<QString, QString *> lists = {
+            {"stCliente", &d->stCliente},   {"stFiliOrig", &d->stFiliOrig},
+            {"stFiliLanc", &d->stFiliLanc}, {"stTipoBx", &d->stTipoBx},
+            {"stDuplicata", &d->stDuplicata}, {"stContCorr", &d->stContCorr}};
+        list = *lists.value(working);
+    });
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    const QList<ScriptedUiService::Call> &calls = m_fixture.ui.calls;
+    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kPickMany), QStringList{title});
+    for (const ScriptedUiService::Call &call : calls) {
+        if (call.kind == ScriptedUiService::kPickMany)
+            QVERIFY(!call.busyShown);
+    }
+    QCOMPARE(shell::DecodeListString(list), std::optional(codes));
+}
+
+void tst_FiltroCntReceber::duplicataPickerNeedsDuplicatas()
+{
+    // The operator's companies, taken away for a moment: the server then has no duplicata to
+    // offer.
+    const QString db = m_fixture.server().databasePath();
+    QVERIFY(execOnDatabase(db, "CREATE TABLE KEPT AS SELECT * FROM OPEREMPRESA"
+                               " WHERE CDOPERADOR = 'ADMIN'"));
+    QVERIFY(execOnDatabase(db, "DELETE FROM OPEREMPRESA WHERE CDOPERADOR = 'ADMIN'"));
+    runDialog([this](TfrmFiltroCntReceber *d) {
+        d->stDuplicata = shell::EncodeListString({QStringLiteral("DPF00001")});
+        QTest::mouseClick(d->rbtListaDuplic, Qt::LeftButton);
+        QTest::mouseClick(d->btnDuplic, Qt::LeftButton);
+        QVERIFY(d->cdsDuplicata->IsEmpty());
+        QCOMPARE(d->stDuplicata, shell::EncodeListString({QStringLiteral("DPF00001")}));
+        QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kPickMany), 0);
+    });
+    QVERIFY(execOnDatabase(db, "INSERT INTO OPEREMPRESA SELECT * FROM KEPT"));
+    QVERIFY(execOnDatabase(db, "DROP TABLE KEPT"));
+    QCOMPARE(errors(), QStringList{"Não há duplicata cadastrada."});
+}
+
+void tst_FiltroCntReceber::optionsAreSavedInTheirOrder()
+{
+    const QStringList order = {"stCliente",   "stFiliOrig", "stFiliLanc",
+                               "stTipoBx",    "stDuplicata", "stContCorr"};
+    runDialog([&](TfrmFiltroCntReceber *d) {
+        for (QString *list : {&d->stContCorr, &d->stDuplicata, &d->stTipoBx, &d->stFiliLanc,
+                              &d->stFiliOrig, &d->stCliente})
+            *list = shell::EncodeListString({QStringLiteral("X")});
+        d->btfSaveOpc->trigger();
+        QCOMPARE(d->Opcoes.Names(), order);
+        d->stDuplicata = shell::EncodeListString({QStringLiteral("Nº 15/26")});
+        d->stCliente.clear();
+        d->btfSaveOpc->trigger();
+        d->stCliente = QStringLiteral("Y");
+        d->stDuplicata.clear();
+        d->btfLoadOpc->trigger();
+        QVERIFY(d->stCliente.isEmpty());
+        QCOMPARE(d->stDuplicata, shell::EncodeListString({QStringLiteral("Nº 15/26")}));
+    });
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("filtros/FCM52001/ADMIN"));
+    QCOMPARE(sorted(settings.childKeys()), sorted(order.mid(1)));
+}
+
+void tst_FiltroCntReceber::clientNumbersShowTheirMask()
+{
+    runDialog([](TfrmFiltroCntReceber *d) {
+        d->qryCliente->Open();
+        QStringList shown;
+        for (d->qryCliente->First(); !d->qryCliente->Eof(); d->qryCliente->Next()) {
+            const QString type = d->qryCliente->FieldByName("IDTPIJURCLIE")->AsString();
+            const QString text = d->qryCliente->FieldByName("NRINSJURCLIE")->DisplayText();
+            shown += type + ' ' + text;
+        }
+        QVERIFY(!shown.isEmpty());
+        for (const QString &line : shown) {
+            const QRegularExpression mask(line.startsWith('J')
+                                              ? "^J \\d{2}\\.\\d{3}\\.\\d{3}/\\d{4}-\\d{2}$"
+                                              : "^F \\d{3}\\.\\d{3}\\.\\d{3}-\\d{2}$");
+            QVERIFY2(mask.match(line).hasMatch(), qPrintable(line));
+        }
+    });
+}
+
+void tst_FiltroCntReceber::desfazerTakesTheServersWindowAgain()
+{
+    const QString db = m_fixture.server().databasePath();
+    runDialog([](TfrmFiltroCntReceber *d) {
+        retype(d->medNossNum, "00001150001");
+        d->cbbStatus->setCurrentIndex(2);
+        d->depDataIni->SetDate(0);
+        d->depDataFin->SetDate(0);
+        confirm(d);
+    });
+    QCOMPARE(filter()->Filtro.Status, 2);
+    QVERIFY(keys(m_screen->cdsBoletosRec).isEmpty());
+
+    // The parameters cannot be read: the error is shown and nothing changes.
+    QVERIFY(execOnDatabase(db, "ALTER TABLE GERAL_REC RENAME TO GERAL_REC_KEPT"));
+    runDialog([](TfrmFiltroCntReceber *d) {
+        QTest::mouseClick(d->sbtLimpa, Qt::LeftButton);
+        QCOMPARE(d->cbbStatus->currentIndex(), 2);
+        QCOMPARE(d->medNossNum->Text(), QStringLiteral("00001150001"));
+    });
+    QVERIFY(execOnDatabase(db, "ALTER TABLE GERAL_REC_KEPT RENAME TO GERAL_REC"));
+    QCOMPARE(errors().size(), 1);
+    QCOMPARE(filter()->Filtro.Status, 2);
+    QCOMPARE(filter()->Filtro.DtVencIni, 0.0);
+
+    // Without the parameters' row the window is today alone; the defaults are stored at once.
+    QVERIFY(execOnDatabase(db, "DELETE FROM GERAL_REC"));
+    runDialog([](TfrmFiltroCntReceber *d) {
+        QTest::mouseClick(d->sbtLimpa, Qt::LeftButton);
+        QCOMPARE(d->cbbStatus->currentIndex(), 0);
+        QVERIFY(d->medNossNum->Text().isEmpty());
+        QCOMPARE(d->depDataIni->GetDate(), today());
+    });
+    QVERIFY(execOnDatabase(db, "INSERT INTO GERAL_REC VALUES (1, 30, 60)"));
+    QCOMPARE(errors().size(), 1);
+    QCOMPARE(filter()->Filtro.Status, 0);
+    QCOMPARE(filter()->Filtro.DtVencIni, today());
+    QCOMPARE(filter()->Filtro.DtVencFin, today());
+}
+
+void tst_FiltroCntReceber::criteriaGiveTheServersBoletos_data()
+{
+    using Criteria = std::function<void(TFILTRO &)>;
+    QTest::addColumn<Criteria>("criteria");
+    QTest::addColumn<QStringList>("expected");
+    const auto lista = [](const QStringList &codes) {
+        return fcm52000::filters::TCriterioLista{false, shell::EncodeListString(codes)};
+    };
+    // The fixed documents 0000108 to 0000115 of the demo data, without a due-date window:
+    // the criterion under test alone restricts them.
+    const auto fixtures = [](Criteria also) {
+        return Criteria([also](TFILTRO &f) {
+            f.Documento = {QStringLiteral("101"), QStringLiteral("199")};
+            f.DtVencIni = f.DtVencFin = 0;
+            also(f);
+        });
+    };
+    const auto anyDue = [](Criteria also) {
+        return Criteria([also](TFILTRO &f) {
+            f.DtVencIni = f.DtVencFin = 0;
+            also(f);
+        });
+    };
+    const QStringList all = {"0001/6", "0001/8", "0001/9", "0002/3", "0001/10", "0001/11",
+                             "0002/4"};
+    QTest::newRow("no other restriction") << fixtures([](TFILTRO &) {}) << all;
+    QTest::newRow("one client") << fixtures([=](TFILTRO &f) {
+        f.Cliente = {lista({"C004"})};
+    }) << QStringList{"0001/8", "0001/11"};
+    QTest::newRow("two clients") << fixtures([=](TFILTRO &f) {
+        f.Cliente = {lista({"C001", "C006"})};
+    }) << QStringList{"0002/3", "0001/10"};
+    QTest::newRow("branch of origin") << fixtures([=](TFILTRO &f) {
+        f.FiliOrig = {lista({"0002"})};
+    }) << QStringList{"0002/3"};
+    QTest::newRow("posting branch") << fixtures([=](TFILTRO &f) {
+        f.FiliLanc = {lista({"0002"})};
+    }) << QStringList{"0002/3", "0002/4"};
+    QTest::newRow("Nosso Número alone") << anyDue([](TFILTRO &f) {
+        f.NossNum.Numero = QStringLiteral("00001150001");
+    }) << QStringList{"0002/4"};
+    QTest::newRow("protested") << fixtures([](TFILTRO &f) { f.Protestado = 1; })
+                               << QStringList{"0002/3"};
+    QTest::newRow("not protested")
+        << fixtures([](TFILTRO &f) { f.Protestado = 2; })
+        << QStringList{"0001/6", "0001/8", "0001/9", "0001/10", "0001/11", "0002/4"};
+    QTest::newRow("due in the next ten days") << fixtures([](TFILTRO &f) {
+        f.DtVencIni = today();
+        f.DtVencFin = today() + 10;
+    }) << QStringList{"0001/6", "0001/9"};
+    QTest::newRow("due on one day") << fixtures([](TFILTRO &f) {
+        f.DtVencIni = f.DtVencFin = today() - 10;
+    }) << QStringList{"0002/3"};
+    QTest::newRow("receipt types") << fixtures([=](TFILTRO &f) {
+        f.TipoBaixa = {lista({"01", "04"})};
+    }) << QStringList{"0002/3", "0002/4"};
+    QTest::newRow("duplicata whose code is percent-encoded") << fixtures([=](TFILTRO &f) {
+        f.Duplicata = {lista({"Nº 15/26"})};
+    }) << QStringList{"0002/4"};
+    QTest::newRow("duplicatas, one of them percent-encoded") << anyDue([=](TFILTRO &f) {
+        f.Duplicata = {lista({"DPF00001", "Nº 15/26"})};
+    }) << QStringList{"0002/3", "0002/4"};
+    QTest::newRow("bank account") << fixtures([=](TFILTRO &f) {
+        f.ContCorr = {lista({"002"})};
+    }) << QStringList{"0002/3", "0001/10"};
+    QTest::newRow("value range") << fixtures([](TFILTRO &f) {
+        f.ValorIni = 100.5;
+        f.ValorFin = 250;
+    }) << QStringList{"0001/6", "0001/9", "0001/11"};
+    QTest::newRow("value range with equal ends") << fixtures([](TFILTRO &f) {
+        f.ValorIni = f.ValorFin = 99.99;
+    }) << QStringList{"0001/10"};
+    QTest::newRow("values up to a limit") << fixtures([](TFILTRO &f) { f.ValorFin = 100.5; })
+                                          << QStringList{"0001/6", "0001/10"};
+    QTest::newRow("values 0 to 0 are no limit") << fixtures([](TFILTRO &f) {
+        f.ValorIni = f.ValorFin = 0;
+    }) << all;
+    QTest::newRow("emitted")
+        << fixtures([](TFILTRO &f) { f.Status = 1; })
+        << QStringList{"0001/6", "0001/8", "0001/9", "0001/11", "0002/4"};
+    QTest::newRow("pending") << fixtures([](TFILTRO &f) { f.Status = 2; })
+                             << QStringList{"0002/3", "0001/10"};
+    QTest::newRow("one document") << anyDue([](TFILTRO &f) {
+        f.Documento = {QStringLiteral("108"), QStringLiteral("108")};
+    }) << QStringList{"0001/6"};
+    QTest::newRow("one document, padded at one end") << anyDue([](TFILTRO &f) {
+        f.Documento = {QStringLiteral("0000108"), QStringLiteral("108")};
+    }) << QStringList{"0001/6"};
+    QTest::newRow("only the initial number") << anyDue([](TFILTRO &f) {
+        f.Documento = {QStringLiteral("111"), QString()};
+    }) << QStringList{"0001/9"};
+    QTest::newRow("a range crossing padded numbers") << anyDue([](TFILTRO &f) {
+        // As texts "114" comes after "1000"; padded, 0000114 to 0001000.
+        f.Documento = {QStringLiteral("114"), QStringLiteral("1000")};
+    }) << QStringList{"0001/11", "0002/4", "0001/12", "0001/13"};
+    QTest::newRow("every criterion together") << Criteria([=](TFILTRO &f) {
+        f.Cliente = {lista({"C006"})};
+        f.Documento = {QStringLiteral("112"), QStringLiteral("112")};
+        f.FiliOrig = {lista({"0002"})};
+        f.FiliLanc = {lista({"0002"})};
+        f.NossNum.Numero = QStringLiteral("00001120001");
+        f.Protestado = 1;
+        f.DtVencIni = f.DtVencFin = today() - 10;
+        f.TipoBaixa = {lista({"04"})};
+        f.Duplicata = {lista({"DPF00001"})};
+        f.ContCorr = {lista({"002"})};
+        f.ValorIni = 1000;
+        f.ValorFin = 2000;
+        f.Status = 2;
+    }) << QStringList{"0002/3"};
+}
+
+void tst_FiltroCntReceber::criteriaGiveTheServersBoletos()
+{
+    using Criteria = std::function<void(TFILTRO &)>;
+    QFETCH(Criteria, criteria);
+    QFETCH(QStringList, expected);
+    criteria(filter()->Filtro);
+    CriaFiltroCntReceber(QStringLiteral("01"), QStringLiteral("ESCONDE_FILTRO"));
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QVERIFY(!filter()->isVisible());
+    QCOMPARE(keys(m_screen->cdsBoletosRec), sorted(expected));
 }
 
 QTEST_MAIN(tst_FiltroCntReceber)

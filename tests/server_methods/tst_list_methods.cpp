@@ -320,7 +320,8 @@ void tst_ListMethods::offersReceivableBoletosByEveryCriterion_data()
         return QCborArray{"01",     clients, first, last,       origin,   posting, own,  protest,
                           dueFirst, dueLast, types, duplicatas, accounts, low,     high, status};
     };
-    const QStringList open = {"0000108", "0000110", "0000111", "0000112", "0000113", "0000114"};
+    const QStringList open = {"0000108", "0000110", "0000111", "0000112",
+                              "0000113", "0000114", "0000115"};
     QTest::newRow("no restriction")
         << args(none, from, to, none, none, none, 0, 0, 0, none, none, none, 0, 0, 0) << open;
     QTest::newRow("client") << args("C002", from, to, none, none, none, 0, 0, 0, none, none, none,
@@ -340,7 +341,7 @@ void tst_ListMethods::offersReceivableBoletosByEveryCriterion_data()
         << QStringList{"0000112"};
     QTest::newRow("posting branch")
         << args(none, from, to, none, "0002", none, 0, 0, 0, none, none, none, 0, 0, 0)
-        << QStringList{"0000112"};
+        << QStringList{"0000112", "0000115"};
     QTest::newRow("own number, no other limit")
         << args(none, none, none, none, none, "00001120001", 0, 0, 0, none, none, none, 0, 0, 0)
         << QStringList{"0000112"};
@@ -349,7 +350,7 @@ void tst_ListMethods::offersReceivableBoletosByEveryCriterion_data()
                                << QStringList{"0000112"};
     QTest::newRow("not protested")
         << args(none, from, to, none, none, none, 2, 0, 0, none, none, none, 0, 0, 0)
-        << QStringList{"0000108", "0000110", "0000111", "0000113", "0000114"};
+        << QStringList{"0000108", "0000110", "0000111", "0000113", "0000114", "0000115"};
     QTest::newRow("due in ten days")
         << args(none, from, to, none, none, none, 0, day(0), day(10), none, none, none, 0, 0, 0)
         << QStringList{"0000108", "0000111"};
@@ -373,7 +374,8 @@ void tst_ListMethods::offersReceivableBoletosByEveryCriterion_data()
                                  << QStringList{"0000112"};
     QTest::newRow("emitted") << args(none, from, to, none, none, none, 0, 0, 0, none, none, none,
                                      0, 0, 1)
-                             << QStringList{"0000108", "0000110", "0000111", "0000114"};
+                             << QStringList{"0000108", "0000110", "0000111", "0000114",
+                                            "0000115"};
     QTest::newRow("pending") << args(none, from, to, none, none, none, 0, 0, 0, none, none, none,
                                      0, 0, 2)
                              << QStringList{"0000112", "0000113"};

@@ -24,6 +24,13 @@ public:
     Status next(QCborValue *message);
     QString errorString() const { return m_error; }
 
+    // Applies to the frames whose header has not been read yet.
+    void setMaxFrameSize(quint32 maxFrameSize) { m_max = maxFrameSize; }
+    quint32 maxFrameSize() const { return m_max; }
+    // Bytes received and not yet given out as messages: a part of a frame, or whole frames
+    // waiting for next().
+    qsizetype bufferedBytes() const { return m_buffer.size(); }
+
 private:
     QByteArray m_buffer;
     quint32 m_max;

@@ -299,7 +299,10 @@ bool PacketReader::Impl::readUtf16()
 {
     qsizetype used = 0;
     for (;;) {
+        // A declared length is believed only as far as the bytes that are there.
         const qsizetype chunk = qMax<qsizetype>(reader->currentStringChunkSize(), 0);
+        if (chunk > bytes.size() - reader->currentOffset())
+            return false;
         if (used + chunk > qsizetype(utf8.size()))
             utf8.resize(size_t(used + chunk) * 2);
         const auto result = reader->readStringChunk(utf8.data() + used, chunk);

@@ -7,25 +7,49 @@
 namespace server {
 
 namespace {
-// A client that sends requests without reading the answers is not read from until they drain,
-// so neither side's buffers grow without end.
-constexpr qint64 kMaxUnsentBytes = 16 * 1024 * 1024;
-constexpr qint64 kReadBufferBytes = 1024 * 1024;
+// Read in small steps, so a connection never holds much more than the frame it is receiving.
+constexpr qint64 kReadChunk = 64 * 1024;
+constexpr int kRetryMs = 20;
 } // namespace
 
-Connection::Connection(QTcpSocket *socket, Dispatcher &dispatcher, quint32 maxFrameSize,
-                       QObject *parent)
-    : QObject(parent), m_socket(socket), m_dispatcher(dispatcher), m_decoder(maxFrameSize),
+Connection::Connection(QTcpSocket *socket, const QHostAddress &peer, Dispatcher &dispatcher,
+                       const ServerConfig &config, ServerLoad &load, QObject *parent)
+    : QObject(parent), m_socket(socket), m_dispatcher(dispatcher), m_config(config),
+      m_load(load), m_decoder(config.maxLoginFrameSize), m_peerAddress(peer),
       m_peer(QStringLiteral("%1:%2").arg(socket->peerAddress().toString())
                  .arg(socket->peerPort()))
 {
     m_socket->setParent(this);
-    m_socket->setReadBufferSize(kReadBufferBytes);
-    connect(m_socket, &QTcpSocket::readyRead, this, &Connection::readFrames);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &Connection::readFrames);
+    m_socket->setReadBufferSize(kReadChunk);
+    for (QTimer *timer : {&m_retry, &m_frameTimer, &m_loginTimer, &m_answerDelay})
+        timer->setSingleShot(true);
+    m_retry.setInterval(kRetryMs);
+    m_frameTimer.setInterval(config.frameTimeout);
+    m_loginTimer.setInterval(config.loginTimeout);
+    connect(&m_retry, &QTimer::timeout, this, &Connection::serve);
+    connect(&m_frameTimer, &QTimer::timeout, this, &Connection::frameTimedOut);
+    connect(&m_loginTimer, &QTimer::timeout, this,
+            [this] { drop(QStringLiteral("sem sessão por tempo demais")); });
+    connect(&m_answerDelay, &QTimer::timeout, this, [this] {
+        write(m_heldAnswer);
+        serve();
+    });
+    connect(m_socket, &QTcpSocket::readyRead, this, &Connection::serve);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        reportUnsent();
+        serve();
+    });
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     qCDebug(lcServer, "conexão de %s", qPrintable(m_peer));
-    readFrames();
+    m_loginTimer.start();
+    serve();
+}
+
+Connection::~Connection()
+{
+    m_load.giveFrameBytes(m_frameBytesTaken);
+    m_load.addUnsent(-m_unsentReported);
+    m_load.leave(m_peerAddress);
 }
 
 void Connection::close()
@@ -34,33 +58,84 @@ void Connection::close()
     deleteLater();
 }
 
-bool Connection::answersPending() const
+void Connection::drop(const QString &why)
 {
-    return m_socket->bytesToWrite() > kMaxUnsentBytes;
+    qCWarning(lcServer, "conexão de %s fechada: %s", qPrintable(m_peer), qPrintable(why));
+    close();
 }
 
-void Connection::readFrames()
+bool Connection::ownAnswersWaiting() const
 {
-    if (answersPending())
+    return m_answerDelay.isActive() || m_socket->bytesToWrite() > m_config.maxUnsentPerConnection;
+}
+
+// Handles what is buffered, then reads more only while nothing waits: this connection's
+// answers (resumed by bytesWritten or the held answer) or the server's budgets (resumed by a
+// short retry).
+void Connection::serve()
+{
+    if (m_socket->state() != QAbstractSocket::ConnectedState)
         return;
-    m_decoder.feed(m_socket->readAll());
-    QCborValue message;
     for (;;) {
-        switch (m_decoder.next(&message)) {
-        case rpc::FrameDecoder::Status::NeedMore:
+        if (!handleBuffered())
             return;
-        case rpc::FrameDecoder::Status::Error:
-            qCWarning(lcServer, "conexão de %s fechada: %s", qPrintable(m_peer),
-                      qPrintable(m_decoder.errorString()));
-            close();
+        if (ownAnswersWaiting())
             return;
-        case rpc::FrameDecoder::Status::Message:
-            handle(message);
-            if (m_socket->state() != QAbstractSocket::ConnectedState || answersPending())
-                return;
-            break;
+        const qint64 chunk = qMin(m_socket->bytesAvailable(), kReadChunk);
+        if (chunk <= 0)
+            return;
+        if (m_load.unsentOverLimit() || !m_load.takeFrameBytes(chunk)) {
+            m_retry.start();
+            return;
         }
+        m_frameBytesTaken += chunk;
+        m_decoder.feed(m_socket->read(chunk));
     }
+}
+
+// False when the connection was closed.
+bool Connection::handleBuffered()
+{
+    bool completed = false;
+    QCborValue message;
+    while (!ownAnswersWaiting()) {
+        const rpc::FrameDecoder::Status status = m_decoder.next(&message);
+        if (status == rpc::FrameDecoder::Status::NeedMore)
+            break;
+        if (status == rpc::FrameDecoder::Status::Error) {
+            drop(m_decoder.errorString());
+            return false;
+        }
+        completed = true;
+        handle(message);
+        if (m_socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+    }
+    giveBackFrameBytes();
+    if (m_decoder.bufferedBytes() == 0)
+        m_frameTimer.stop();
+    else if (completed || !m_frameTimer.isActive())
+        m_frameTimer.start();
+    return true;
+}
+
+void Connection::giveBackFrameBytes()
+{
+    const qint64 surplus = m_frameBytesTaken - m_decoder.bufferedBytes();
+    if (surplus > 0) {
+        m_load.giveFrameBytes(surplus);
+        m_frameBytesTaken -= surplus;
+    }
+}
+
+void Connection::frameTimedOut()
+{
+    // Whole requests waiting for this client to read its answers are not a stalled frame.
+    if (ownAnswersWaiting()) {
+        m_frameTimer.start();
+        return;
+    }
+    drop(QStringLiteral("quadro incompleto por tempo demais"));
 }
 
 void Connection::handle(const QCborValue &message)
@@ -75,7 +150,39 @@ void Connection::handle(const QCborValue &message)
         answer.code = codes::kBadRequest;
         answer.message = QStringLiteral("Requisição malformada: %1.").arg(error);
     }
+    sessionChanged();
+    if (m_state.answerDelay.count() > 0) {
+        // Only this connection waits: its later requests stay buffered until then.
+        m_heldAnswer = answer;
+        m_answerDelay.start(m_state.answerDelay);
+        m_state.answerDelay = {};
+        return;
+    }
+    write(answer);
+}
+
+void Connection::write(const rpc::Answer &answer)
+{
     m_socket->write(rpc::encodeFrame(rpc::encodeAnswer(answer)));
+    reportUnsent();
+}
+
+// The large frame limit and no login deadline once the connection has a session.
+void Connection::sessionChanged()
+{
+    const bool hasSession = !m_state.token.isEmpty();
+    m_decoder.setMaxFrameSize(hasSession ? m_config.maxFrameSize : m_config.maxLoginFrameSize);
+    if (hasSession)
+        m_loginTimer.stop();
+    else if (!m_loginTimer.isActive())
+        m_loginTimer.start();
+}
+
+void Connection::reportUnsent()
+{
+    const qint64 now = m_socket->bytesToWrite();
+    m_load.addUnsent(now - m_unsentReported);
+    m_unsentReported = now;
 }
 
 } // namespace server

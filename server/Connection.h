@@ -1,13 +1,20 @@
 #pragma once
 // One client connection: reads frames, hands each request to the dispatcher and writes the
-// answer. A stream that breaks the framing closes this connection only.
+// answer. Every connection is bounded: a small frame limit and a deadline until it has a
+// session, a deadline for a frame once begun, and no reading while its answers wait unread
+// or the server's shared budgets are spent. A stream that breaks the framing closes this
+// connection only.
 
 #include "Dispatcher.h"
+#include "ServerConfig.h"
+#include "ServerLoad.h"
 
 #include "rpc/Frame.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace server {
 
@@ -15,22 +22,41 @@ class Connection : public QObject
 {
     Q_OBJECT
 public:
-    // Takes ownership of `socket`.
-    Connection(QTcpSocket *socket, Dispatcher &dispatcher, quint32 maxFrameSize,
-               QObject *parent = nullptr);
+    // Takes ownership of `socket`; the connection was admitted by `load` and leaves it when
+    // destroyed.
+    Connection(QTcpSocket *socket, const QHostAddress &peer, Dispatcher &dispatcher,
+               const ServerConfig &config, ServerLoad &load, QObject *parent = nullptr);
+    ~Connection() override;
 
     void close();
 
 private:
-    void readFrames();
-    bool answersPending() const;
+    void serve();
+    bool handleBuffered();
     void handle(const QCborValue &message);
+    void write(const rpc::Answer &answer);
+    void sessionChanged();
+    void reportUnsent();
+    bool ownAnswersWaiting() const;
+    void giveBackFrameBytes();
+    void frameTimedOut();
+    void drop(const QString &why);
 
     QTcpSocket *m_socket;
     Dispatcher &m_dispatcher;
+    const ServerConfig &m_config;
+    ServerLoad &m_load;
     rpc::FrameDecoder m_decoder;
     ConnectionState m_state;
+    QHostAddress m_peerAddress;
     QString m_peer;
+    QTimer m_retry;       // after a server-wide budget was full
+    QTimer m_frameTimer;  // a frame begun must arrive whole in time
+    QTimer m_loginTimer;  // a connection without a session
+    QTimer m_answerDelay; // holds the answer of a failed login
+    rpc::Answer m_heldAnswer;
+    qint64 m_frameBytesTaken = 0;
+    qint64 m_unsentReported = 0;
 };
 
 } // namespace server

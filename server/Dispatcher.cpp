@@ -6,7 +6,6 @@
 #include "Transaction.h"
 
 #include <QCborMap>
-#include <QThread>
 
 namespace server {
 
@@ -18,7 +17,7 @@ const QString kNoSessionText =
 const QString kServerFault =
     QStringLiteral("Erro interno do servidor de aplicação. Tente novamente.");
 // Slows down guessing passwords over one connection.
-constexpr int kLoginFailureDelayMs = 400;
+constexpr std::chrono::milliseconds kLoginFailureDelay{400};
 
 rpc::Answer okAnswer(const rpc::Request &request, const QCborValue &value)
 {
@@ -136,7 +135,7 @@ QCborValue Dispatcher::login(const QCborArray &args, ConnectionState &connection
     }
     if (!info) {
         qCInfo(lcServer, "login recusado para o operador \"%s\"", qPrintable(code));
-        QThread::msleep(kLoginFailureDelayMs);
+        connection.answerDelay = kLoginFailureDelay;
         return rpc::checkedFail(kLoginRefused);
     }
     if (!connection.token.isEmpty())

@@ -9,6 +9,7 @@
 #include "rpc/Message.h"
 
 #include <QSqlDatabase>
+#include <chrono>
 
 namespace server {
 
@@ -16,6 +17,9 @@ namespace server {
 struct ConnectionState
 {
     QString token; // the bound session, empty before Login/Attach
+    // Set by a call whose answer must wait (a failed login): the connection holds that
+    // answer, and only its own later requests, for this long.
+    std::chrono::milliseconds answerDelay{0};
 };
 
 class Dispatcher

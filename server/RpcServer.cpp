@@ -1,13 +1,46 @@
 #include "RpcServer.h"
+#include "ErrorCodes.h"
 #include "Logging.h"
 #include "Worker.h"
 
+#include "rpc/Frame.h"
+#include "rpc/Message.h"
+
+#include <QSslSocket>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+
 namespace server {
+
+namespace {
+
+// Refused sockets being closed at once; beyond this accepting pauses for a moment.
+constexpr int kMaxRefusing = 16;
+constexpr int kResumeMs = 1000;
+constexpr int kRefusalCloseMs = 2000;
+
+QHostAddress peerOf(qintptr socketDescriptor)
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof(address);
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr *>(&address), &size) != 0)
+        return {};
+    return QHostAddress(reinterpret_cast<const sockaddr *>(&address));
+}
+
+} // namespace
 
 RpcServer::RpcServer(ServerConfig config, const MethodRegistry &registry, QObject *parent)
     : QTcpServer(parent), m_config(std::move(config)), m_registry(registry),
       m_sessions(m_config.sessionIdle)
 {
+    m_resume.setSingleShot(true);
+    m_resume.setInterval(kResumeMs);
+    connect(&m_resume, &QTimer::timeout, this, &RpcServer::resumeAccepting);
+    connect(this, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        pause(errorString());
+    });
 }
 
 RpcServer::~RpcServer()
@@ -15,13 +48,37 @@ RpcServer::~RpcServer()
     stop();
 }
 
+// Each connection costs a file descriptor; the databases, the threads and a refusal need some
+// too. Connections beyond what the limit allows are refused instead of failing to accept.
+void RpcServer::capConnectionsByFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const rlim_t reserve = 64 + 8 * rlim_t(qMax(1, m_config.workerThreads)) + kMaxRefusing;
+    const rlim_t usable = limit.rlim_cur > reserve ? limit.rlim_cur - reserve : 1;
+    if (usable < rlim_t(m_config.maxConnections)) {
+        qCWarning(lcServer, "limite de arquivos abertos (%llu) permite só %llu conexões",
+                  static_cast<unsigned long long>(limit.rlim_cur),
+                  static_cast<unsigned long long>(usable));
+        m_config.maxConnections = int(usable);
+    }
+}
+
 RpcServer::StartResult RpcServer::start(QString *error)
 {
+    capConnectionsByFileLimit();
+    m_load = std::make_unique<ServerLoad>(m_config);
     const int count = qMax(1, m_config.workerThreads);
     for (int i = 0; i < count; ++i) {
         WorkerThread entry{std::make_unique<QThread>(), nullptr};
         entry.thread->setObjectName(QStringLiteral("compserver-worker-%1").arg(i));
-        entry.worker = new Worker(i, m_config, m_registry, m_sessions);
+        entry.worker = new Worker(i, m_config, m_registry, m_sessions, *m_load);
         entry.worker->moveToThread(entry.thread.get());
         entry.thread->start();
         m_workers.push_back(std::move(entry));
@@ -51,6 +108,7 @@ RpcServer::StartResult RpcServer::start(QString *error)
 void RpcServer::stop()
 {
     close();
+    m_resume.stop();
     for (WorkerThread &entry : m_workers) {
         Worker *worker = entry.worker;
         QMetaObject::invokeMethod(worker, [worker] { worker->stop(); },
@@ -64,11 +122,82 @@ void RpcServer::stop()
 
 void RpcServer::incomingConnection(qintptr socketDescriptor)
 {
+    const QHostAddress peer = peerOf(socketDescriptor);
+    switch (m_load->admit(peer)) {
+    case ServerLoad::Admission::Accepted:
+        m_refusalLogged = false;
+        break;
+    case ServerLoad::Admission::TooManyConnections:
+        refuse(socketDescriptor, QStringLiteral("O servidor de aplicação atingiu o número "
+                                                "máximo de conexões; tente novamente mais "
+                                                "tarde."));
+        return;
+    case ServerLoad::Admission::TooManyFromAddress:
+        refuse(socketDescriptor, QStringLiteral("Conexões demais a partir deste endereço; "
+                                                "tente novamente mais tarde."));
+        return;
+    }
     Worker *worker = m_workers[m_next].worker;
     m_next = (m_next + 1) % m_workers.size();
-    QMetaObject::invokeMethod(worker, [worker, socketDescriptor] {
-        worker->adopt(socketDescriptor);
+    QMetaObject::invokeMethod(worker, [worker, socketDescriptor, peer] {
+        worker->adopt(socketDescriptor, peer);
     });
+}
+
+// One answer with id 0 says why, then the connection closes.
+void RpcServer::refuse(qintptr socketDescriptor, const QString &why)
+{
+    QTcpSocket *socket = m_config.tls ? new QSslSocket(this) : new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(socketDescriptor)) {
+        delete socket;
+        return;
+    }
+    if (!m_refusalLogged) {
+        qCWarning(lcServer, "conexão de %s recusada: %s",
+                  qPrintable(socket->peerAddress().toString()), qPrintable(why));
+        m_refusalLogged = true;
+    }
+    if (auto *tls = qobject_cast<QSslSocket *>(socket)) {
+        tls->setSslConfiguration(*m_config.tls);
+        tls->startServerEncryption();
+    }
+    rpc::Answer answer;
+    answer.code = codes::kBusy;
+    answer.message = why;
+    socket->write(rpc::encodeFrame(rpc::encodeAnswer(answer)));
+    socket->disconnectFromHost();
+    ++m_refusing;
+    if (m_refusing >= kMaxRefusing)
+        pause(QStringLiteral("recusas demais ao mesmo tempo"));
+    auto *guard = new QTimer(socket);
+    guard->setSingleShot(true);
+    connect(guard, &QTimer::timeout, socket, &QAbstractSocket::abort);
+    guard->start(kRefusalCloseMs);
+    connect(socket, &QObject::destroyed, this, [this] { --m_refusing; });
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        socket->deleteLater();
+}
+
+void RpcServer::pause(const QString &why)
+{
+    if (!m_paused) {
+        qCWarning(lcServer, "aceitação de conexões suspensa por %d ms: %s", kResumeMs,
+                  qPrintable(why));
+        m_paused = true;
+    }
+    pauseAccepting();
+    m_resume.start();
+}
+
+void RpcServer::resumeAccepting()
+{
+    if (m_refusing >= kMaxRefusing) {
+        m_resume.start();
+        return;
+    }
+    m_paused = false;
+    QTcpServer::resumeAccepting();
 }
 
 } // namespace server

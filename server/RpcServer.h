@@ -1,12 +1,16 @@
 #pragma once
-// The listening socket: accepts connections and spreads them over a pool of worker threads.
+// The listening socket: admits connections within the caps, spreads them over a pool of
+// worker threads, and refuses the rest with a clear answer. Accepting pauses instead of
+// spinning when the process runs short of file descriptors.
 
 #include "MethodRegistry.h"
 #include "ServerConfig.h"
+#include "ServerLoad.h"
 #include "SessionStore.h"
 
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -36,11 +40,21 @@ private:
         Worker *worker = nullptr;
     };
 
+    void capConnectionsByFileLimit();
+    void refuse(qintptr socketDescriptor, const QString &why);
+    void pause(const QString &why);
+    void resumeAccepting();
+
     ServerConfig m_config;
     const MethodRegistry &m_registry;
     SessionStore m_sessions;
+    std::unique_ptr<ServerLoad> m_load;
     std::vector<WorkerThread> m_workers;
     std::size_t m_next = 0;
+    int m_refusing = 0;     // refused sockets still being closed
+    bool m_paused = false;
+    bool m_refusalLogged = false; // once until a connection is admitted again
+    QTimer m_resume;
 };
 
 } // namespace server

@@ -33,6 +33,23 @@ void addOptions(QCommandLineParser &parser)
          QStringLiteral("ARQUIVO")},
         {QStringLiteral("max-frame"), QStringLiteral("Tamanho máximo de um quadro, em bytes."),
          QStringLiteral("BYTES"), QString::number(rpc::kDefaultMaxFrameSize)},
+        {QStringLiteral("max-login-frame"),
+         QStringLiteral("Tamanho máximo de um quadro antes de Login/Attach, em bytes."),
+         QStringLiteral("BYTES"), QString::number(ServerConfig().maxLoginFrameSize)},
+        {QStringLiteral("frame-budget"),
+         QStringLiteral("Bytes de quadros em recepção somando todas as conexões."),
+         QStringLiteral("BYTES"), QString::number(ServerConfig().frameBudget)},
+        {QStringLiteral("frame-timeout"),
+         QStringLiteral("Segundos para um quadro começado chegar inteiro."),
+         QStringLiteral("SEGUNDOS"), QStringLiteral("30")},
+        {QStringLiteral("login-timeout"),
+         QStringLiteral("Segundos que uma conexão pode ficar sem sessão."),
+         QStringLiteral("SEGUNDOS"), QStringLiteral("30")},
+        {QStringLiteral("max-connections"), QStringLiteral("Conexões abertas ao mesmo tempo."),
+         QStringLiteral("N"), QString::number(ServerConfig().maxConnections)},
+        {QStringLiteral("max-connections-per-address"),
+         QStringLiteral("Conexões abertas ao mesmo tempo vindas de um mesmo endereço."),
+         QStringLiteral("N"), QString::number(ServerConfig().maxConnectionsPerAddress)},
         {QStringLiteral("session-idle"),
          QStringLiteral("Segundos sem uso até a sessão expirar."), QStringLiteral("SEGUNDOS"),
          QString::number(8 * 3600)},
@@ -82,6 +99,32 @@ std::optional<QSslConfiguration> loadTls(const QString &certPath, const QString 
     return tls;
 }
 
+bool readLimits(const QCommandLineParser &parser, ServerConfig *config, QString *error)
+{
+    quint64 loginFrame = 0, budget = 0, frameTimeout = 0, loginTimeout = 0, connections = 0,
+            perAddress = 0;
+    if (!positiveNumber(parser, QStringLiteral("max-login-frame"), 64, 0xFFFFFFFFu, &loginFrame,
+                        error)
+        || !positiveNumber(parser, QStringLiteral("frame-budget"), 4096, quint64(1) << 40,
+                           &budget, error)
+        || !positiveNumber(parser, QStringLiteral("frame-timeout"), 1, 3600, &frameTimeout,
+                           error)
+        || !positiveNumber(parser, QStringLiteral("login-timeout"), 1, 3600, &loginTimeout,
+                           error)
+        || !positiveNumber(parser, QStringLiteral("max-connections"), 1, 100000, &connections,
+                           error)
+        || !positiveNumber(parser, QStringLiteral("max-connections-per-address"), 1, 100000,
+                           &perAddress, error))
+        return false;
+    config->maxLoginFrameSize = quint32(qMin(loginFrame, quint64(config->maxFrameSize)));
+    config->frameBudget = qint64(budget);
+    config->frameTimeout = std::chrono::seconds(frameTimeout);
+    config->loginTimeout = std::chrono::seconds(loginTimeout);
+    config->maxConnections = int(connections);
+    config->maxConnectionsPerAddress = int(perAddress);
+    return true;
+}
+
 bool readConfig(const QCommandLineParser &parser, ServerConfig *config, QString *error)
 {
     config->databasePath = parser.value(QStringLiteral("db"));
@@ -104,6 +147,8 @@ bool readConfig(const QCommandLineParser &parser, ServerConfig *config, QString 
     config->maxFrameSize = quint32(maxFrame);
     config->sessionIdle = std::chrono::seconds(idle);
     config->workerThreads = int(threads);
+    if (!readLimits(parser, config, error))
+        return false;
 
     const QString cert = parser.value(QStringLiteral("cert"));
     const QString key = parser.value(QStringLiteral("key"));

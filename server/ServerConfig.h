@@ -16,7 +16,17 @@ struct ServerConfig
     QString databasePath;
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0;                              // 0: any free port
-    quint32 maxFrameSize = rpc::kDefaultMaxFrameSize;
+    quint32 maxFrameSize = rpc::kDefaultMaxFrameSize; // once the connection has a session
+    quint32 maxLoginFrameSize = 64 * 1024;             // before: a login is tiny
+    // Bytes of frames being received, over all connections; reading waits above it.
+    qint64 frameBudget = 256LL * 1024 * 1024;
+    // Answers written and not yet read by the client: one connection, and all of them.
+    qint64 maxUnsentPerConnection = 8LL * 1024 * 1024;
+    qint64 maxUnsentTotal = 256LL * 1024 * 1024;
+    std::chrono::milliseconds frameTimeout = std::chrono::seconds(30);
+    std::chrono::milliseconds loginTimeout = std::chrono::seconds(30);
+    int maxConnections = 1000;
+    int maxConnectionsPerAddress = 100;
     std::chrono::milliseconds sessionIdle = std::chrono::hours(8);
     int workerThreads = 4;
     std::optional<QSslConfiguration> tls;          // TLS when a certificate was given

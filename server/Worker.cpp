@@ -8,9 +8,9 @@
 namespace server {
 
 Worker::Worker(int index, const ServerConfig &config, const MethodRegistry &registry,
-               SessionStore &sessions)
+               SessionStore &sessions, ServerLoad &load)
     : m_connectionName(QStringLiteral("compserver-worker-%1").arg(index)), m_config(config),
-      m_registry(registry), m_sessions(sessions)
+      m_registry(registry), m_sessions(sessions), m_load(load)
 {
 }
 
@@ -26,19 +26,20 @@ bool Worker::openDatabase(QString *error)
     return true;
 }
 
-void Worker::adopt(qintptr socketDescriptor)
+void Worker::adopt(qintptr socketDescriptor, const QHostAddress &peer)
 {
     QTcpSocket *socket = m_config.tls ? new QSslSocket : new QTcpSocket;
     if (!socket->setSocketDescriptor(socketDescriptor) || !m_dispatcher) {
         qCWarning(lcServer, "conexão recusada: %s", qPrintable(socket->errorString()));
         delete socket;
+        m_load.leave(peer);
         return;
     }
     if (auto *tls = qobject_cast<QSslSocket *>(socket)) {
         tls->setSslConfiguration(*m_config.tls);
         tls->startServerEncryption();
     }
-    new Connection(socket, *m_dispatcher, m_config.maxFrameSize, this);
+    new Connection(socket, peer, *m_dispatcher, m_config, m_load, this);
 }
 
 void Worker::stop()

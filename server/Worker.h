@@ -4,6 +4,7 @@
 
 #include "Dispatcher.h"
 #include "ServerConfig.h"
+#include "ServerLoad.h"
 
 #include <QObject>
 #include <memory>
@@ -15,11 +16,12 @@ class Worker : public QObject
     Q_OBJECT
 public:
     Worker(int index, const ServerConfig &config, const MethodRegistry &registry,
-           SessionStore &sessions);
+           SessionStore &sessions, ServerLoad &load);
     ~Worker() override;
 
     bool openDatabase(QString *error);
-    void adopt(qintptr socketDescriptor);
+    // A connection admitted by the load: it leaves the load when it ends.
+    void adopt(qintptr socketDescriptor, const QHostAddress &peer);
     void stop();
 
 private:
@@ -27,6 +29,7 @@ private:
     const ServerConfig &m_config;
     const MethodRegistry &m_registry;
     SessionStore &m_sessions;
+    ServerLoad &m_load;
     std::unique_ptr<Dispatcher> m_dispatcher;
 };
 

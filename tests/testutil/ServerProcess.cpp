@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <sys/resource.h>
+
 namespace testutil {
 
 QString compserverPath()
@@ -66,6 +68,13 @@ bool ServerProcess::start(int timeoutMs)
                              QStringLiteral("--port"), QStringLiteral("0"),
                              QStringLiteral("--port-file"), portFile};
     arguments += m_options.serveArguments;
+    if (m_options.fileLimit > 0) {
+        const rlim_t files = rlim_t(m_options.fileLimit);
+        m_process.setChildProcessModifier([files] {
+            const rlimit limit{files, files};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+    }
     m_process.start(compserverPath(), arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = m_process.errorString();

@@ -31,6 +31,7 @@ public:
         Database database = Database::Demo;
         int scale = 1;
         QStringList serveArguments; // further options for `serve`, e.g. --max-frame
+        int fileLimit = 0;          // open files allowed to the server (soft and hard), 0: as is
     };
 
     ServerProcess();

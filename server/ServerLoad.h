@@ -1,0 +1,47 @@
+#pragma once
+// What all connections of the server hold together: the connections per address, the bytes
+// of frames being received and the answers not yet read by their clients. Thread-safe: the
+// connections live on the worker threads.
+
+#include "ServerConfig.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QMutex>
+#include <atomic>
+
+namespace server {
+
+class ServerLoad
+{
+public:
+    explicit ServerLoad(const ServerConfig &config);
+
+    enum class Admission { Accepted, TooManyConnections, TooManyFromAddress };
+    // Counts the connection in when it is within both caps; leave() counts it out.
+    Admission admit(const QHostAddress &peer);
+    void leave(const QHostAddress &peer);
+    int connections() const;
+
+    // Bytes of frames held by the connections' decoders; false when `bytes` more would pass
+    // the budget (nothing is taken then).
+    bool takeFrameBytes(qint64 bytes);
+    void giveFrameBytes(qint64 bytes);
+
+    // Answers written and not yet sent, as each connection reports its change.
+    void addUnsent(qint64 delta) { m_unsent.fetch_add(delta); }
+    bool unsentOverLimit() const { return m_unsent.load() > m_maxUnsent; }
+
+private:
+    const int m_maxConnections;
+    const int m_maxPerAddress;
+    const qint64 m_frameBudget;
+    const qint64 m_maxUnsent;
+    mutable QMutex m_mutex;
+    QHash<QHostAddress, int> m_perAddress;
+    int m_connections = 0;
+    std::atomic<qint64> m_frameBytes{0};
+    std::atomic<qint64> m_unsent{0};
+};
+
+} // namespace server

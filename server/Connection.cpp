@@ -10,6 +10,7 @@ namespace {
 // Read in small steps, so a connection never holds much more than the frame it is receiving.
 constexpr qint64 kReadChunk = 64 * 1024;
 constexpr int kRetryMs = 20;
+constexpr qint64 kOwnBytes = 64 * 1024;
 } // namespace
 
 Connection::Connection(QTcpSocket *socket, const QHostAddress &peer, Dispatcher &dispatcher,
@@ -84,11 +85,12 @@ void Connection::serve()
         const qint64 chunk = qMin(m_socket->bytesAvailable(), kReadChunk);
         if (chunk <= 0)
             return;
-        if (m_load.unsentOverLimit() || !m_load.takeFrameBytes(chunk)) {
+        const qint64 more = budgetShare(m_decoder.bufferedBytes() + chunk) - m_frameBytesTaken;
+        if (m_load.unsentOverLimit() || (more > 0 && !m_load.takeFrameBytes(more))) {
             m_retry.start();
             return;
         }
-        m_frameBytesTaken += chunk;
+        m_frameBytesTaken += qMax<qint64>(more, 0);
         m_decoder.feed(m_socket->read(chunk));
     }
 }
@@ -119,9 +121,16 @@ bool Connection::handleBuffered()
     return true;
 }
 
+// Every connection holds a small request of its own; only what is beyond competes for the
+// shared budget, so large frames can never starve a login.
+qint64 Connection::budgetShare(qint64 buffered) const
+{
+    return qMax<qint64>(0, buffered - kOwnBytes);
+}
+
 void Connection::giveBackFrameBytes()
 {
-    const qint64 surplus = m_frameBytesTaken - m_decoder.bufferedBytes();
+    const qint64 surplus = m_frameBytesTaken - budgetShare(m_decoder.bufferedBytes());
     if (surplus > 0) {
         m_load.giveFrameBytes(surplus);
         m_frameBytesTaken -= surplus;

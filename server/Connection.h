@@ -38,6 +38,7 @@ private:
     void sessionChanged();
     void reportUnsent();
     bool ownAnswersWaiting() const;
+    qint64 budgetShare(qint64 buffered) const;
     void giveBackFrameBytes();
     void frameTimedOut();
     void drop(const QString &why);

@@ -273,12 +273,16 @@ void TClientDataSet::loadPacket(const QByteArray &bytes)
     {
         RecordStore store;
         std::vector<int> fieldOf; // packet column -> field, -1 when not used
+        const std::vector<std::unique_ptr<TField>> *fields = nullptr;
         Slot slot = kNoSlot;
         void null(int) override {}
         void text(int column, QStringView text) override
         {
-            if (fieldOf[size_t(column)] >= 0)
-                store.setText(slot, fieldOf[size_t(column)], text);
+            const int field = fieldOf[size_t(column)];
+            if (field < 0)
+                return;
+            (*fields)[size_t(field)]->CheckSize(text); // as an assignment would
+            store.setText(slot, field, text);
         }
         void number(int column, double value) override
         {
@@ -287,6 +291,7 @@ void TClientDataSet::loadPacket(const QByteArray &bytes)
         }
     } loader;
     loader.store.reset(types);
+    loader.fields = &fields;
     loader.fieldOf.assign(size_t(defs.size()), -1);
     for (size_t f = 0; f < columnOf.size(); ++f)
         loader.fieldOf[size_t(columnOf[f])] = int(f);
@@ -820,6 +825,15 @@ QString TClientDataSet::displayName() const
 
 void CopyRecordByName(const TClientDataSet *from, TClientDataSet *to)
 {
+    // A text that does not fit is refused before anything is copied, so no part of the row
+    // lands.
+    for (int f = 0; f < from->FieldCount(); ++f) {
+        const TField *source = from->Fields(f);
+        const TField *target = to->FindField(source->FieldName());
+        if (target && target->DataType() == TFieldType::ftString
+            && source->DataType() == TFieldType::ftString)
+            target->CheckSize(source->AsString());
+    }
     for (int f = 0; f < from->FieldCount(); ++f) {
         const TField *source = from->Fields(f);
         if (TField *target = to->FindField(source->FieldName()))

@@ -78,7 +78,8 @@ public:
     // bound to the fields by name; every field must be present with a compatible type, else
     // EDatabaseError and the content is unchanged; extra columns are ignored. A set without
     // fields takes the packet's. Leaves the set open on the first row; state changes (to
-    // inactive first when it was open), then AfterOpen, then AfterScroll when not empty.
+    // inactive first when it was open), then AfterOpen, then AfterScroll when not empty. A text
+    // longer than its field takes is refused as an assignment is (TField::CheckSize).
     void SetData(const QCborValue &packet);
     // All posted rows, all fields, as rpc::packetValue; an empty or closed set gives a packet
     // without rows.
@@ -198,7 +199,8 @@ private:
 
 // Copies the current row of `from` into the row being edited or inserted in `to`: each field
 // of `from`, in order, gives its value to the field of the same name (null stays null); names
-// that `to` lacks are skipped.
+// that `to` lacks are skipped. A text longer than its target field refuses the whole copy
+// (TField::CheckSize).
 void CopyRecordByName(const TClientDataSet *from, TClientDataSet *to);
 
 } // namespace platform

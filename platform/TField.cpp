@@ -248,8 +248,7 @@ QVariant TField::toStored(const QVariant &value) const
             text = DateTimeToText(rpc::daysFromVariant(value));
         else
             text = value.toString();
-        if (m_size > 0 && text.size() > m_size)
-            text.truncate(m_size);
+        CheckSize(text);
         return text;
     }
     if (isNumber(value) || isDate(value))
@@ -264,6 +263,16 @@ QVariant TField::toStored(const QVariant &value) const
     if (!parsed)
         badText(text, m_type == TFieldType::ftDateTime);
     return *parsed;
+}
+
+void TField::CheckSize(QStringView text) const
+{
+    if (m_size <= 0 || text.size() <= m_size)
+        return;
+    throw EDatabaseError(QStringLiteral("O texto \"%1\" tem %2 caracteres; o campo %3 aceita "
+                                        "até %4.")
+                             .arg(text.toString()).arg(text.size()).arg(DisplayLabel())
+                             .arg(m_size));
 }
 
 void TField::badText(const QString &text, bool date) const

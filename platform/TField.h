@@ -36,6 +36,10 @@ public:
     const QString &FieldName() const { return m_name; }
     TFieldType DataType() const { return m_type; }
     int Size() const { return m_size; }
+    // The one rule for a text longer than a string field's size, wherever it comes from (an
+    // assignment, a copied row, a loaded packet): refused with EDatabaseError, never cut, so a
+    // key keeps matching its source. A size of 0 takes any length.
+    void CheckSize(QStringView text) const;
 
     // Presentation properties.
     QString DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
@@ -65,8 +69,8 @@ public:
     double AsFloat() const;                   // null -> 0; a string is parsed in the locale
     double AsDateTime() const;                // days from 30/12/1899; null -> 0
     // invalid/null QVariant -> null; numbers, texts, QDate and QDateTime are converted to the
-    // field's type; a text that does not convert throws EDatabaseError. Longer texts are cut to
-    // the size of a string field.
+    // field's type; a text that does not convert throws EDatabaseError, as does a text longer
+    // than a string field's size (CheckSize), leaving the value as it was.
     void SetAsVariant(const QVariant &value);
     void SetAsString(const QString &text);    // float/date: parsed in the locale; "" -> null
     void SetAsFloat(double value);

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <map>
 
 using namespace platform;
 
@@ -22,11 +23,11 @@ struct Boletos
     TClientDataSet cds{QStringLiteral("cdsBoletosRec")};
     QStringList log;
 
-    Boletos()
+    explicit Boletos(int nameSize = 50)
     {
         cds.AddStringField(QStringLiteral("CDFILIBOLREC"), 4);
         cds.AddStringField(QStringLiteral("NRLANBOLREC"), 10);
-        cds.AddStringField(QStringLiteral("NMRAZSOCCLIE"), 50);
+        cds.AddStringField(QStringLiteral("NMRAZSOCCLIE"), nameSize);
         cds.AddFloatField(QStringLiteral("VRFINALBREC"));
         cds.AddDateTimeField(QStringLiteral("DTVENBOLREC"));
         cds.AddStringField(QStringLiteral("IDMARCADO"), 1);
@@ -104,6 +105,8 @@ private slots:
     void localeText_data();
     void localeText();
     void badTextKeepsTheValue();
+    void longTextIsRefusedHoweverItArrives_data();
+    void longTextIsRefusedHoweverItArrives();
     void bookmarksSurviveOtherRows();
     void copyRecordByNameKeepsNulls();
     void misuseIsReported_data();
@@ -525,8 +528,54 @@ void tst_ClientDataSet::badTextKeepsTheValue()
     QCOMPARE(b.field("DTVENBOLREC")->AsString(), QString());
     b.field("DTVENBOLREC")->Clear();
     QVERIFY(b.field("DTVENBOLREC")->IsNull());
-    b.field("NMRAZSOCCLIE")->SetAsString(QString(60, QLatin1Char('x')));
-    QCOMPARE(b.field("NMRAZSOCCLIE")->AsString().size(), 50);
+}
+
+// One rule for a text longer than its field, however it arrives: refused, nothing changed.
+// Cut on one way only, a copied key would stop matching the row it came from.
+void tst_ClientDataSet::longTextIsRefusedHoweverItArrives_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("assigned") << "assigned";
+    QTest::newRow("copied") << "copied";
+    QTest::newRow("loaded") << "loaded";
+}
+
+void tst_ClientDataSet::longTextIsRefusedHoweverItArrives()
+{
+    QFETCH(QString, how);
+    const QString name(60, QLatin1Char('x'));
+    Boletos wide(60); // its name holds 60 characters
+    wide.cds.Edit();
+    wide.field("NMRAZSOCCLIE")->SetAsString(name);
+    wide.field("NRLANBOLREC")->SetAsString(QStringLiteral("999"));
+    wide.cds.Post();
+    Boletos b; // the name holds 50
+    const std::map<QString, std::function<void()>> ways = {
+        {"assigned", [&] {
+             b.cds.Edit();
+             b.field("NMRAZSOCCLIE")->SetAsString(name);
+         }},
+        {"copied", [&] {
+             b.cds.Edit();
+             CopyRecordByName(&wide.cds, &b.cds);
+         }},
+        {"loaded", [&] { b.cds.SetData(wide.cds.Data()); }},
+    };
+    QCOMPARE(errorOf(ways.at(how)),
+             QStringLiteral("O texto \"%1\" tem 60 caracteres; o campo NMRAZSOCCLIE aceita até "
+                            "50.").arg(name));
+    // Nothing of it reached the row: not the name, nor the key copied before it.
+    if (b.cds.Editing())
+        b.cds.Post();
+    QCOMPARE(b.cds.RecordCount(), 4);
+    QCOMPARE(b.cds.RecNo(), 2);
+    QCOMPARE(b.key(), QStringLiteral("101"));
+    QCOMPARE(b.field("NMRAZSOCCLIE")->AsString(), QStringLiteral("beta"));
+    // Up to the size is taken whole.
+    b.cds.Edit();
+    b.field("NMRAZSOCCLIE")->SetAsString(name.left(50));
+    b.cds.Post();
+    QCOMPARE(b.field("NMRAZSOCCLIE")->AsString(), name.left(50));
 }
 
 void tst_ClientDataSet::bookmarksSurviveOtherRows()

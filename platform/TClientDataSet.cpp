@@ -222,6 +222,11 @@ void TClientDataSet::EmptyDataSet()
 
 void TClientDataSet::SetData(const QCborValue &packet)
 {
+    // A reload would drop the row being changed without a word.
+    if (Editing())
+        throw EDatabaseError(QStringLiteral("O conjunto de dados %1 está em edição: a linha "
+                                            "pendente precisa ser gravada ou cancelada antes "
+                                            "de recarregá-lo.").arg(displayName()));
     QString error;
     const std::optional<QByteArray> bytes = rpc::packetBytes(packet, &error);
     if (!bytes)

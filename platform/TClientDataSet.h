@@ -79,7 +79,8 @@ public:
     // EDatabaseError and the content is unchanged; extra columns are ignored. A set without
     // fields takes the packet's. Leaves the set open on the first row; state changes (to
     // inactive first when it was open), then AfterOpen, then AfterScroll when not empty. A text
-    // longer than its field takes is refused as an assignment is (TField::CheckSize).
+    // longer than its field takes is refused as an assignment is (TField::CheckSize). Refused
+    // while a row is being edited or inserted: the pending row stays as it was.
     void SetData(const QCborValue &packet);
     // All posted rows, all fields, as rpc::packetValue; an empty or closed set gives a packet
     // without rows.

@@ -107,6 +107,8 @@ private slots:
     void badTextKeepsTheValue();
     void longTextIsRefusedHoweverItArrives_data();
     void longTextIsRefusedHoweverItArrives();
+    void reloadIsRefusedWhileARowIsPending_data();
+    void reloadIsRefusedWhileARowIsPending();
     void bookmarksSurviveOtherRows();
     void copyRecordByNameKeepsNulls();
     void misuseIsReported_data();
@@ -576,6 +578,36 @@ void tst_ClientDataSet::longTextIsRefusedHoweverItArrives()
     b.field("NMRAZSOCCLIE")->SetAsString(name.left(50));
     b.cds.Post();
     QCOMPARE(b.field("NMRAZSOCCLIE")->AsString(), name.left(50));
+}
+
+// A reload while a row is being changed would drop it: refused, the row still pending.
+void tst_ClientDataSet::reloadIsRefusedWhileARowIsPending_data()
+{
+    QTest::addColumn<bool>("inserting");
+    QTest::newRow("edited") << false;
+    QTest::newRow("inserted") << true;
+}
+
+void tst_ClientDataSet::reloadIsRefusedWhileARowIsPending()
+{
+    QFETCH(bool, inserting);
+    Boletos b;
+    const QCborValue other = Boletos(60).cds.Data();
+    if (inserting)
+        b.cds.Insert();
+    else
+        b.cds.Edit();
+    b.field("NRLANBOLREC")->SetAsString(QStringLiteral("pendente"));
+    QCOMPARE(errorOf([&] { b.cds.SetData(other); }),
+             QStringLiteral("O conjunto de dados cdsBoletosRec está em edição: a linha pendente "
+                            "precisa ser gravada ou cancelada antes de recarregá-lo."));
+    QCOMPARE(b.cds.State(), inserting ? TDataSetState::dsInsert : TDataSetState::dsEdit);
+    QCOMPARE(b.key(), QStringLiteral("pendente"));
+    b.cds.Post();
+    QCOMPARE(b.cds.RecordCount(), inserting ? 5 : 4);
+    QVERIFY(b.cds.Locate(QStringLiteral("NRLANBOLREC"), "pendente"));
+    b.cds.SetData(other); // once posted, it reloads
+    QCOMPARE(b.cds.RecordCount(), 4);
 }
 
 void tst_ClientDataSet::bookmarksSurviveOtherRows()

@@ -1,25 +1,40 @@
 #include "Authenticator.h"
 #include "PasswordHash.h"
 
+#include <QPromise>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThreadPool>
+#include <memory>
 #include <stdexcept>
 
 namespace server {
 
 namespace {
 
-// Verified when the operator is unknown, to spend the same time as a real check.
+constexpr int kPasswordThreads = 2;
+
 const QString &decoyHash()
 {
     static const QString hash = hashPassword(QString());
     return hash;
 }
 
+QThreadPool &passwordPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(kPasswordThreads);
+        pool.setObjectName(QStringLiteral("compserver-senhas"));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
 } // namespace
 
-std::optional<SessionInfo> Authenticator::authenticate(const QString &operatorCode,
-                                                       const QString &password) const
+StoredOperator Authenticator::find(const QString &operatorCode) const
 {
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral(
@@ -27,13 +42,23 @@ std::optional<SessionInfo> Authenticator::authenticate(const QString &operatorCo
     query.addBindValue(operatorCode);
     if (!query.exec())
         throw std::runtime_error(query.lastError().text().toStdString());
-    if (!query.next()) {
-        verifyPassword(password, decoyHash());
-        return std::nullopt;
-    }
-    if (!verifyPassword(password, query.value(2).toString()))
-        return std::nullopt;
-    return SessionInfo{query.value(0).toString(), query.value(1).toString()};
+    if (!query.next())
+        return {std::nullopt, decoyHash()};
+    return {SessionInfo{query.value(0).toString(), query.value(1).toString()},
+            query.value(2).toString()};
+}
+
+QFuture<bool> Authenticator::check(const QString &password, const StoredOperator &stored)
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    QFuture<bool> future = promise->future();
+    const bool known = stored.info.has_value();
+    passwordPool().start([promise, password, hash = stored.passwordHash, known] {
+        promise->start();
+        promise->addResult(verifyPassword(password, hash) && known);
+        promise->finish();
+    });
+    return future;
 }
 
 } // namespace server

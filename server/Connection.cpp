@@ -3,6 +3,7 @@
 #include "Logging.h"
 
 #include <QCborMap>
+#include <QFutureWatcher>
 
 namespace server {
 
@@ -41,6 +42,7 @@ Connection::Connection(QTcpSocket *socket, const QHostAddress &peer, Dispatcher 
         serve();
     });
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    m_state.peer = peer;
     qCDebug(lcServer, "conexão de %s", qPrintable(m_peer));
     m_loginTimer.start();
     serve();
@@ -67,7 +69,8 @@ void Connection::drop(const QString &why)
 
 bool Connection::ownAnswersWaiting() const
 {
-    return m_answerDelay.isActive() || m_socket->bytesToWrite() > m_config.maxUnsentPerConnection;
+    return m_checkingPassword || m_answerDelay.isActive()
+           || m_socket->bytesToWrite() > m_config.maxUnsentPerConnection;
 }
 
 // Handles what is buffered, then reads more only while nothing waits: this connection's
@@ -159,9 +162,34 @@ void Connection::handle(const QCborValue &message)
         answer.code = codes::kBadRequest;
         answer.message = QStringLiteral("Requisição malformada: %1.").arg(error);
     }
+    if (m_state.passwordCheck) {
+        checkPassword(answer.id);
+        return;
+    }
+    answerOrHold(answer);
+}
+
+// Only this connection waits, for the check and any delay: its later requests stay
+// buffered until then.
+void Connection::checkPassword(qint64 id)
+{
+    const PasswordCheck check = std::move(*m_state.passwordCheck);
+    m_state.passwordCheck.reset();
+    m_checkingPassword = true;
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, id, check] {
+        watcher->deleteLater();
+        m_checkingPassword = false;
+        answerOrHold(m_dispatcher.finishLogin(id, check, watcher->result(), m_state));
+        serve();
+    });
+    watcher->setFuture(Authenticator::check(check.password, check.stored));
+}
+
+void Connection::answerOrHold(const rpc::Answer &answer)
+{
     sessionChanged();
     if (m_state.answerDelay.count() > 0) {
-        // Only this connection waits: its later requests stay buffered until then.
         m_heldAnswer = answer;
         m_answerDelay.start(m_state.answerDelay);
         m_state.answerDelay = {};

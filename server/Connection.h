@@ -34,6 +34,8 @@ private:
     void serve();
     bool handleBuffered();
     void handle(const QCborValue &message);
+    void checkPassword(qint64 id);
+    void answerOrHold(const rpc::Answer &answer);
     void write(const rpc::Answer &answer);
     void sessionChanged();
     void reportUnsent();
@@ -56,6 +58,7 @@ private:
     QTimer m_loginTimer;  // a connection without a session
     QTimer m_answerDelay; // holds the answer of a failed login
     rpc::Answer m_heldAnswer;
+    bool m_checkingPassword = false;
     qint64 m_frameBytesTaken = 0;
     qint64 m_unsentReported = 0;
 };

@@ -1,5 +1,4 @@
 #include "Dispatcher.h"
-#include "Authenticator.h"
 #include "ErrorCodes.h"
 #include "Logging.h"
 #include "RequestStore.h"
@@ -12,6 +11,8 @@ namespace server {
 namespace {
 
 const QString kLoginRefused = QStringLiteral("Operador ou senha inválidos.");
+const QString kTooManyAttempts =
+    QStringLiteral("Tentativas de entrada demais; aguarde um minuto e tente novamente.");
 const QString kNoSessionText =
     QStringLiteral("Sessão inexistente ou expirada. Entre novamente no sistema.");
 const QString kServerFault =
@@ -69,8 +70,9 @@ QCborValue sessionData(const SessionInfo &info)
 
 } // namespace
 
-Dispatcher::Dispatcher(const MethodRegistry &registry, SessionStore &sessions, QSqlDatabase db)
-    : m_registry(registry), m_sessions(sessions), m_db(std::move(db))
+Dispatcher::Dispatcher(const MethodRegistry &registry, SessionStore &sessions, QSqlDatabase db,
+                       LoginThrottle *throttle)
+    : m_registry(registry), m_sessions(sessions), m_db(std::move(db)), m_throttle(throttle)
 {
 }
 
@@ -124,28 +126,51 @@ QCborValue Dispatcher::login(const QCborArray &args, ConnectionState &connection
     expectCount(args, 2, QStringLiteral("Login"));
     const QString code = textArg(args, 0, QStringLiteral("operador")).trimmed();
     const QString password = textArg(args, 1, QStringLiteral("senha"));
-
-    std::optional<SessionInfo> info;
+    if (m_throttle && !m_throttle->allowed(code, connection.peer)) {
+        qCInfo(lcServer, "login retido para o operador \"%s\": tentativas demais",
+               qPrintable(code));
+        connection.answerDelay = kLoginFailureDelay;
+        return rpc::checkedFail(kTooManyAttempts);
+    }
+    StoredOperator stored;
     {
         Transaction transaction(m_db, false);
         QString error;
         if (!transaction.begin(&error))
             throw std::runtime_error(error.toStdString());
-        info = Authenticator(m_db).authenticate(code, password);
+        stored = Authenticator(m_db).find(code);
     }
-    if (!info) {
-        qCInfo(lcServer, "login recusado para o operador \"%s\"", qPrintable(code));
-        connection.answerDelay = kLoginFailureDelay;
-        return rpc::checkedFail(kLoginRefused);
-    }
-    if (!connection.token.isEmpty())
-        m_sessions.remove(connection.token);
-    connection.token = m_sessions.create(*info);
-    qCInfo(lcServer, "operador \"%s\" entrou", qPrintable(info->operatorCode));
+    connection.passwordCheck = PasswordCheck{code, password, std::move(stored)};
+    return {}; // answered by finishLogin
+}
 
-    QCborMap data = sessionData(*info).toMap();
+rpc::Answer Dispatcher::finishLogin(qint64 id, const PasswordCheck &check, bool matches,
+                                    ConnectionState &connection)
+{
+    rpc::Request request;
+    request.id = id;
+    request.method = QStringLiteral("Login");
+    if (!matches || !check.stored.info) {
+        qCInfo(lcServer, "login recusado para o operador \"%s\"", qPrintable(check.operatorCode));
+        if (m_throttle)
+            m_throttle->failed(check.operatorCode, connection.peer);
+        connection.answerDelay = kLoginFailureDelay;
+        return okAnswer(request, rpc::checkedFail(kLoginRefused));
+    }
+    const SessionInfo &info = *check.stored.info;
+    if (m_throttle)
+        m_throttle->succeeded(check.operatorCode);
+    try {
+        if (!connection.token.isEmpty())
+            m_sessions.remove(connection.token);
+        connection.token = m_sessions.create(info);
+    } catch (const std::exception &e) {
+        return serverFault(request, QString::fromStdString(e.what()));
+    }
+    qCInfo(lcServer, "operador \"%s\" entrou", qPrintable(info.operatorCode));
+    QCborMap data = sessionData(info).toMap();
     data.insert(QStringLiteral("token"), connection.token);
-    return rpc::checkedOk(data);
+    return okAnswer(request, rpc::checkedOk(data));
 }
 
 QCborValue Dispatcher::attach(const QCborArray &args, ConnectionState &connection)

@@ -3,20 +3,34 @@
 // for a connection with a valid session, the registered methods, each in one transaction on
 // this worker's database connection.
 
+#include "Authenticator.h"
+#include "LoginThrottle.h"
 #include "MethodRegistry.h"
 #include "SessionStore.h"
 
 #include "rpc/Message.h"
 
+#include <QHostAddress>
 #include <QSqlDatabase>
 #include <chrono>
 
 namespace server {
 
 // What a connection carries between its requests.
+// A login waiting for its password check (Authenticator::check).
+struct PasswordCheck
+{
+    QString operatorCode;
+    QString password;
+    StoredOperator stored;
+};
+
 struct ConnectionState
 {
     QString token; // the bound session, empty before Login/Attach
+    QHostAddress peer;
+    // Set by Login: the connection runs the check, then calls Dispatcher::finishLogin.
+    std::optional<PasswordCheck> passwordCheck;
     // Set by a call whose answer must wait (a failed login): the connection holds that
     // answer, and only its own later requests, for this long.
     std::chrono::milliseconds answerDelay{0};
@@ -25,9 +39,13 @@ struct ConnectionState
 class Dispatcher
 {
 public:
-    Dispatcher(const MethodRegistry &registry, SessionStore &sessions, QSqlDatabase db);
+    Dispatcher(const MethodRegistry &registry, SessionStore &sessions, QSqlDatabase db,
+               LoginThrottle *throttle = nullptr);
 
     rpc::Answer dispatch(const rpc::Request &request, ConnectionState &connection);
+    // The answer of a Login once its password was checked.
+    rpc::Answer finishLogin(qint64 id, const PasswordCheck &check, bool matches,
+                            ConnectionState &connection);
 
 private:
     // The request's answer; what a method throws is answered by dispatch.
@@ -45,6 +63,7 @@ private:
     const MethodRegistry &m_registry;
     SessionStore &m_sessions;
     QSqlDatabase m_db;
+    LoginThrottle *m_throttle;
 };
 
 } // namespace server

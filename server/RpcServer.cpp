@@ -78,7 +78,7 @@ RpcServer::StartResult RpcServer::start(QString *error)
     for (int i = 0; i < count; ++i) {
         WorkerThread entry{std::make_unique<QThread>(), nullptr};
         entry.thread->setObjectName(QStringLiteral("compserver-worker-%1").arg(i));
-        entry.worker = new Worker(i, m_config, m_registry, m_sessions, *m_load);
+        entry.worker = new Worker(i, m_config, m_registry, m_sessions, *m_load, m_throttle);
         entry.worker->moveToThread(entry.thread.get());
         entry.thread->start();
         m_workers.push_back(std::move(entry));

@@ -3,6 +3,7 @@
 // worker threads, and refuses the rest with a clear answer. Accepting pauses instead of
 // spinning when the process runs short of file descriptors.
 
+#include "LoginThrottle.h"
 #include "MethodRegistry.h"
 #include "ServerConfig.h"
 #include "ServerLoad.h"
@@ -49,6 +50,7 @@ private:
     const MethodRegistry &m_registry;
     SessionStore m_sessions;
     std::unique_ptr<ServerLoad> m_load;
+    LoginThrottle m_throttle;
     std::vector<WorkerThread> m_workers;
     std::size_t m_next = 0;
     int m_refusing = 0;     // refused sockets still being closed

@@ -8,9 +8,10 @@
 namespace server {
 
 Worker::Worker(int index, const ServerConfig &config, const MethodRegistry &registry,
-               SessionStore &sessions, ServerLoad &load)
+               SessionStore &sessions, ServerLoad &load, LoginThrottle &throttle)
     : m_connectionName(QStringLiteral("compserver-worker-%1").arg(index)), m_config(config),
-      m_registry(registry), m_sessions(sessions), m_load(load)
+      m_registry(registry), m_sessions(sessions), m_load(load),
+      m_throttle(throttle)
 {
 }
 
@@ -22,7 +23,7 @@ bool Worker::openDatabase(QString *error)
                                    OpenMode::MustExist, error);
     if (!db.isValid())
         return false;
-    m_dispatcher = std::make_unique<Dispatcher>(m_registry, m_sessions, db);
+    m_dispatcher = std::make_unique<Dispatcher>(m_registry, m_sessions, db, &m_throttle);
     return true;
 }
 

@@ -16,7 +16,7 @@ class Worker : public QObject
     Q_OBJECT
 public:
     Worker(int index, const ServerConfig &config, const MethodRegistry &registry,
-           SessionStore &sessions, ServerLoad &load);
+           SessionStore &sessions, ServerLoad &load, LoginThrottle &throttle);
     ~Worker() override;
 
     bool openDatabase(QString *error);
@@ -30,6 +30,7 @@ private:
     const MethodRegistry &m_registry;
     SessionStore &m_sessions;
     ServerLoad &m_load;
+    LoginThrottle &m_throttle;
     std::unique_ptr<Dispatcher> m_dispatcher;
 };
 

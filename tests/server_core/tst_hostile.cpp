@@ -182,6 +182,7 @@ private slots:
     void stalledConnectionsAreClosed();
     void connectionsAreCappedWithAClearRefusal();
     void runningOutOfFilesNeitherSpinsNorStops();
+    void failedLoginsDelayOnlyTheirConnection();
 
 private:
     std::unique_ptr<ServerProcess> m_server; // default limits
@@ -368,6 +369,59 @@ void tst_Hostile::runningOutOfFilesNeitherSpinsNorStops()
             return answer && answer->ok;
         }(),
         5000);
+}
+
+void tst_Hostile::failedLoginsDelayOnlyTheirConnection()
+{
+    std::vector<std::unique_ptr<RawSocket>> guessers;
+    for (int i = 0; i < 8; ++i) {
+        // One guesses OPER2's password from an address of its own, the others codes that do
+        // not exist.
+        guessers.push_back(std::make_unique<RawSocket>(
+            m_server->port(), QHostAddress(i == 0 ? "127.0.0.3" : "127.0.0.1")));
+        const QString code = i == 0 ? QStringLiteral("OPER2") : QStringLiteral("FANTASMA%1").arg(i);
+        for (int attempt = 0; attempt < 5; ++attempt)
+            guessers.back()->request(QStringLiteral("Login"), {code, QStringLiteral("errada")});
+    }
+    RawSocket normal(m_server->port());
+    QVERIFY(normal.attach(m_token));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < 10; ++i) {
+        normal.request(QStringLiteral("Ping"));
+        const auto answer = normal.answer();
+        QVERIFY(answer && answer->ok);
+    }
+    QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
+    // The guessers get their refusals, each after a delay.
+    for (const auto &guesser : guessers) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const auto refusal = guesser->answer(20000);
+            QVERIFY(refusal && refusal->ok);
+            QVERIFY(!refusal->value.toMap().value(QStringLiteral("ok")).toBool());
+        }
+    }
+    // Now OPER2 is throttled from anywhere, and this address for anyone; others are not.
+    const auto login = [&](const char *from, const char *op) {
+        RawSocket client(m_server->port(), QHostAddress(QLatin1String(from)));
+        QElapsedTimer took;
+        took.start();
+        client.request(QStringLiteral("Login"),
+                       {QLatin1String(op), testutil::demoPassword()});
+        const auto answer = client.answer();
+        const QCborMap result = answer ? answer->value.toMap() : QCborMap();
+        return std::pair{result.value(QStringLiteral("ok")).toBool()
+                             ? QStringLiteral("ok")
+                             : result.value(QStringLiteral("message")).toString(),
+                         took.elapsed()};
+    };
+    const QString throttled =
+        QStringLiteral("Tentativas de entrada demais; aguarde um minuto e tente novamente.");
+    const auto [oper2, oper2Took] = login("127.0.0.2", "OPER2");
+    QCOMPARE(oper2, throttled);
+    QVERIFY(oper2Took >= 350);
+    QCOMPARE(login("127.0.0.1", "ADMIN").first, throttled);
+    QCOMPARE(login("127.0.0.2", "ADMIN").first, QStringLiteral("ok"));
 }
 
 QTEST_GUILESS_MAIN(tst_Hostile)

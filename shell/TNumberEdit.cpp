@@ -14,6 +14,7 @@ TNumberEdit::TNumberEdit(QWidget *parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, [this] {
+        m_shownText.clear();
         if (OnChange)
             RunGuarded([this] { OnChange(this); });
     });
@@ -26,7 +27,14 @@ double TNumberEdit::GetNumber() const
 
 void TNumberEdit::SetNumber(double value)
 {
-    setText(format(value, hasFocus()));
+    showValue(value, hasFocus());
+}
+
+void TNumberEdit::showValue(double value, bool editing)
+{
+    setText(format(value, editing));
+    m_shownValue = value;
+    m_shownText = text();
 }
 
 void TNumberEdit::SetDecimals(int decimals)
@@ -40,6 +48,8 @@ void TNumberEdit::SetDecimals(int decimals)
 std::optional<double> TNumberEdit::parsed() const
 {
     const QLocale locale;
+    if (!m_shownText.isEmpty() && text() == m_shownText)
+        return m_shownValue;
     QString plain = text().trimmed();
     if (plain.isEmpty())
         return 0.0;
@@ -93,7 +103,7 @@ void TNumberEdit::focusInEvent(QFocusEvent *event)
 {
     if (event->reason() != Qt::PopupFocusReason && !text().isEmpty()) {
         if (const auto value = parsed())
-            setText(format(*value, true));
+            showValue(*value, true);
         if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
             QTimer::singleShot(0, this, &QLineEdit::selectAll);
     }
@@ -104,7 +114,7 @@ void TNumberEdit::focusOutEvent(QFocusEvent *event)
 {
     if (event->reason() != Qt::PopupFocusReason && !text().isEmpty()) {
         if (const auto value = parsed())
-            setText(format(*value, false));
+            showValue(*value, false);
     }
     QLineEdit::focusOutEvent(event);
 }

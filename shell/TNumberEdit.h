@@ -1,8 +1,9 @@
 #pragma once
 // Number edit: right-aligned, shows "#,##0.00" in the user's locale ("1.234,56" in pt_BR)
 // while it has no focus and the plain number ("1234,56") while it is edited. An empty text
-// reads 0. OnKeyPress sees every typed character first and may change it or refuse it (set it
-// to a null QChar), as the dialogs do with MaxNumber.
+// reads 0. A value set or typed with more decimals than shown keeps them: GetNumber reads it as
+// it was until the text is edited. OnKeyPress sees every typed character first and may change
+// it or refuse it (set it to a null QChar), as the dialogs do with MaxNumber.
 
 #include "platform/TFocusContainer.h"
 
@@ -36,8 +37,12 @@ protected:
 private:
     std::optional<double> parsed() const;
     QString format(double value, bool editing) const;
+    void showValue(double value, bool editing);
 
     int m_decimals = 2;
+    // The value behind a text that only shows it (grouped, to the decimals shown).
+    double m_shownValue = 0;
+    QString m_shownText;
 };
 
 } // namespace shell

@@ -387,4 +387,61 @@ shell::TADOIBQuery *CreateQryContCorrFiltro(QObject *owner)
     });
 }
 
+shell::TADOIBQuery *CreateQryLancDeb(QObject *owner)
+{
+    Texts texts;
+    texts.oracle = {
+        QStringLiteral("SELECT 'D' || CDTPDEBIBANC AS TIPCOD, CDTPDEBIBANC, DSTPDEBIBANC"),
+        QStringLiteral("  FROM TPDEBIBANC"),
+        QStringLiteral("ORDER BY CDTPDEBIBANC"),
+    };
+    texts.mssql = texts.oracle;
+    texts.mssql.replaceInStrings(QStringLiteral("||"), QStringLiteral("+"));
+    texts.interbase = texts.oracle;
+    texts.plain = texts.oracle;
+    return create("qryLancDeb", owner, texts, {
+        Str("TIPCOD", 3, nullptr, No),
+        Str("CDTPDEBIBANC", 2, "Código", Yes),
+        Str("DSTPDEBIBANC", 30, "Descrição", Yes),
+    });
+}
+
+shell::TADOIBQuery *CreateQryContCorrEmpresas(QObject *owner)
+{
+    const QString from = QStringLiteral("FROM CONTCORR C, BANCO B, EMPRESA E");
+    const QString joins =
+        QStringLiteral("WHERE C.CDBANCO = B.CDBANCO AND C.CDEMPRESA = E.CDEMPRESA");
+    const QString order = QStringLiteral("ORDER BY C.CDREDUCONT");
+    const QStringList columns = {
+        QStringLiteral("SELECT C.CDREDUCONT, C.CDBANCO, C.CDAGENCIA, C.CDCONTCORR, C.DSCONTCORR,"),
+        QStringLiteral("       B.CDPICTCONT, C.CDEMPRESA, E.NMEMPRESA, B.CDPICTAGEN"),
+    };
+    Texts texts;
+    texts.oracle = columns + QStringList{from, joins,
+        QStringLiteral("  AND (INSTR(:P_CDEMPRESA, C.CDEMPRESA) <> 0 OR :P_TCDEMPRESA = 'T')"),
+        order};
+    texts.mssql = columns + QStringList{from, joins,
+        QStringLiteral("  AND (CHARINDEX(C.CDEMPRESA, :P_CDEMPRESA) <> 0 OR :P_TCDEMPRESA = 'T')"),
+        order};
+    texts.interbase = columns + QStringList{from + QStringLiteral(","),
+        QStringLiteral("     PARAM(:P_CDEMPRESA) P_CDEMPRESA"), joins,
+        QStringLiteral("  AND (INSTR(P_CDEMPRESA.PARAM, C.CDEMPRESA) <> 0"
+                       " OR :P_TCDEMPRESA = 'T')"),
+        order};
+    texts.plain = texts.interbase;
+    // The general text names the agency pattern right after the account pattern.
+    texts.plain[1] = QStringLiteral("       B.CDPICTCONT, B.CDPICTAGEN, C.CDEMPRESA, E.NMEMPRESA");
+    return create("qryContCorr", owner, texts, {
+        Str("CDREDUCONT", 3, "Código", Yes),
+        Str("CDBANCO", 3, "Banco", Yes),
+        Str("CDAGENCIA", 5, "Agência", Yes).Mask(QStringLiteral("9999-9;0; ")),
+        Str("CDCONTCORR", 10, "Conta Corrente", Yes),
+        Str("DSCONTCORR", 20, "Descrição", Yes),
+        Str("CDEMPRESA", 2, nullptr, No),
+        Str("CDPICTCONT", 20, nullptr, No),
+        Str("NMEMPRESA", 40, nullptr, No),
+        Str("CDPICTAGEN", 10, nullptr, No),
+    });
+}
+
 } // namespace fcm52000::data

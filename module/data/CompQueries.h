@@ -38,4 +38,11 @@ shell::TADOIBQuery *CreateQryTipoBaixaFiltro(QObject *owner);
 shell::TADOIBQuery *CreateQryClienteFiltro(QObject *owner);
 shell::TADOIBQuery *CreateQryContCorrFiltro(QObject *owner);
 
+// The bank debit filter's pickers. qryLancDeb: every debit type with its composed code TIPCOD
+// ('D' and CDTPDEBIBANC), the code the server takes; no parameters. qryContCorr: the bank
+// accounts of the companies whose codes occur in P_CDEMPRESA, or every account when
+// P_TCDEMPRESA is 'T'.
+shell::TADOIBQuery *CreateQryLancDeb(QObject *owner);
+shell::TADOIBQuery *CreateQryContCorrEmpresas(QObject *owner);
+
 } // namespace fcm52000::data

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
-#include <cmath>
 
 namespace fcm52000::filters {
 
@@ -441,12 +440,6 @@ void TfrmFiltroCntReceber::Vd_ContCorr()
 
 void TfrmFiltroCntReceber::Vd_Valor()
 {
-    // A text that came in other than typed (pasted) may be no number, or a longer one than
-    // the keys allow: it would otherwise be read as 0, that is no limit.
-    for (shell::TNumberEdit *edit : {nedValorIni, nedValorFin}) {
-        if (!edit->IsNumber() || std::fabs(edit->GetNumber()) >= std::pow(10.0, kValueDigits))
-            Falha(edit, QStringLiteral("Valor_inv"));
-    }
     TFiltroPattern::Vd_Valor(nedValorIni, nedValorFin);
 }
 

@@ -181,6 +181,13 @@ void TFiltroPattern::Vd_Periodo(shell::TDateEditPlus *inicial, shell::TDateEditP
 
 void TFiltroPattern::Vd_Valor(shell::TNumberEdit *inicial, shell::TNumberEdit *fim)
 {
+    // A text that is no number (pasted, or typed where no key is checked), negative or longer
+    // than 10 integer digits would otherwise be read as 0 or stretch the range unseen.
+    constexpr double kLimite = 1e10;
+    for (shell::TNumberEdit *edit : {inicial, fim}) {
+        if (!edit->IsNumber() || edit->GetNumber() < 0 || edit->GetNumber() >= kLimite)
+            Falha(edit, QStringLiteral("Valor_inv"));
+    }
     for (shell::TNumberEdit *edit : {inicial, fim}) {
         if (shell::EmptyString(edit->text()))
             edit->setText(QStringLiteral("0"));

@@ -5,6 +5,7 @@
 #include "screen/Cli_fcm52000.h"
 
 #include "filters/Cli_fcm52001.h"
+#include "filters/Cli_fcm52003.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TDBGrid.h"
 #include "platform/TDBRadioGroup.h"
@@ -97,7 +98,7 @@ TfrmCompContPag::OffsetKind TfrmCompContPag::offsetKind(int page) const
             QStringLiteral("CDREDUCONT;NRMOVIDEBI"),
             {QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI")},
             QStringLiteral("VRMOVIDEBI"),
-            nullptr,
+            &CriaFiltroLancDeb,
             QStringLiteral("CONF_MARC_LANC"),
             QStringLiteral("CONF_DESMARC_LANC"),
             false};

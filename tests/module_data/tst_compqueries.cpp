@@ -36,6 +36,8 @@ const std::map<QString, Creator> &creators()
         {"qryTpAjusRec", data::CreateQryTpAjusRec},
         {"qryOperadorFiltro", data::CreateQryOperadorFiltro},
         {"qryFornecedorFiltro", data::CreateQryFornecedorFiltro},
+        {"qryLancDeb", data::CreateQryLancDeb},
+        {"qryContCorrEmpresas", data::CreateQryContCorrEmpresas},
     };
     return all;
 }
@@ -102,6 +104,9 @@ const QList<FixtureTable> &fixture()
           {"0001", "Desconto", "D", "N"},
           {"0002", "Multa", "M", "N"},
           {"0003", "Desconto especial", "D", "S"}}},
+        {"TPDEBIBANC",
+         {"CDTPDEBIBANC", "DSTPDEBIBANC"},
+         {{"02", "Débito automático"}, {"01", "Tarifa bancária"}}},
     };
     return tables;
 }
@@ -310,6 +315,17 @@ private slots:
             }
         }
 
+        QTest::newRow("debit types by their composed code")
+            << "qryLancDeb" << QVariantMap{} << "TIPCOD" << QStringList{"D01", "D02"};
+        QTest::newRow("debit filter accounts: of the company")
+            << "qryContCorrEmpresas" << QVariantMap{{"P_CDEMPRESA", "01"}} << "CDREDUCONT"
+            << QStringList{"001", "002"};
+        QTest::newRow("debit filter accounts: another company")
+            << "qryContCorrEmpresas" << QVariantMap{{"P_CDEMPRESA", "02"}} << "CDREDUCONT"
+            << QStringList{"003"};
+        QTest::newRow("debit filter accounts: all on request")
+            << "qryContCorrEmpresas" << QVariantMap{{"P_CDEMPRESA", "01"}, {"P_TCDEMPRESA", "T"}}
+            << "CDREDUCONT" << QStringList{"001", "002", "003"};
         QTest::newRow("filter operators") << "qryOperadorFiltro" << QVariantMap{}
                                           << "CDOPERADOR" << QStringList{"ANA", "BRUNO"};
         QTest::newRow("filter suppliers by registration number")
@@ -443,6 +459,14 @@ private slots:
             << QStringList{"CDFORNECED", "NRINSJURFORN", "NMRAZSOCFORN", "NMFANTFORN",
                            "IDTPIJURFORN"}
             << QStringList{"NRINSJURFORN", "NMRAZSOCFORN", "NMFANTFORN"};
+        QTest::newRow("qryLancDeb")
+            << "qryLancDeb" << QStringList{"TIPCOD", "CDTPDEBIBANC", "DSTPDEBIBANC"}
+            << QStringList{"CDTPDEBIBANC", "DSTPDEBIBANC"};
+        QTest::newRow("qryContCorrEmpresas")
+            << "qryContCorrEmpresas"
+            << QStringList{"CDREDUCONT", "CDBANCO", "CDAGENCIA", "CDCONTCORR", "DSCONTCORR",
+                           "CDEMPRESA", "CDPICTCONT", "NMEMPRESA", "CDPICTAGEN"}
+            << QStringList{"CDREDUCONT", "CDBANCO", "CDAGENCIA", "CDCONTCORR", "DSCONTCORR"};
         QTest::newRow("qryOperadorFiltro") << "qryOperadorFiltro"
                                            << QStringList{"CDOPERADOR", "NMOPERADOR"}
                                            << QStringList{"CDOPERADOR", "NMOPERADOR"};
@@ -494,6 +518,21 @@ private slots:
         TADOIBQuery *query = data::CreateQryContCorr(m_owner.get());
         QCOMPARE(query->SQL, query->SQL_IB);
         QCOMPARE(query->SQL_IB.size(), 8);
+    }
+
+    // The debit filter's texts differ by the concatenation and the occurrence test only.
+    void debitFilterDialects()
+    {
+        TADOIBQuery *types = data::CreateQryLancDeb(m_owner.get());
+        QCOMPARE(types->SQL_MSSQL.first(),
+                 QString(types->SQL_ORACLE.first()).replace("||", "+"));
+        QCOMPARE(types->SQL_IB, types->SQL_ORACLE);
+        TADOIBQuery *accounts = data::CreateQryContCorrEmpresas(m_owner.get());
+        QCOMPARE(occurrences(accounts->SQL_ORACLE, "INSTR(:P_CDEMPRESA, C.CDEMPRESA)"), 1);
+        QCOMPARE(occurrences(accounts->SQL_MSSQL, "CHARINDEX(C.CDEMPRESA, :P_CDEMPRESA)"), 1);
+        QCOMPARE(occurrences(accounts->SQL_IB, "PARAM(:P_CDEMPRESA) P_CDEMPRESA"), 1);
+        QCOMPARE(occurrences(accounts->SQL, "B.CDPICTCONT, B.CDPICTAGEN"), 1);
+        QVERIFY(accounts->SQL_IB.join(' ').contains("E.NMEMPRESA, B.CDPICTAGEN"));
     }
 
     void filterQueriesRunOneStatementEverywhere()

@@ -2,6 +2,7 @@
 
 #include "filters/Cli_fcm52001.h"
 #include "filters/Cli_fcm52002.h"
+#include "filters/Cli_fcm52003.h"
 #include "platform/TMaskEdit.h"
 #include "shell/TDateEditPlus.h"
 #include "shell/TButtonFlat.h"
@@ -21,6 +22,9 @@
 bool ScreenFixture::start(const QString &operatorCode)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // As the host names itself: without an organisation QSettings reports every save as
+    // failed.
+    QCoreApplication::setOrganizationName(QStringLiteral("compensacao-testes"));
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
     m_server = std::make_unique<testutil::ServerProcess>();
@@ -62,6 +66,7 @@ void ScreenFixture::closeAll()
     delete fcm52000::screen::frmCompContPag;
     delete fcm52000::filters::frmFiltroCompPag;
     delete fcm52000::filters::frmFiltroCntReceber;
+    delete fcm52000::filters::frmFiltroLancDeb;
 }
 
 fcm52000::screen::TfrmCompContPag *ScreenFixture::openScreen()

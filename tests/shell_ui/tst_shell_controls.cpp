@@ -198,7 +198,8 @@ void TestShellControls::numberShowsTheLocalesFormat()
     QCOMPARE(edit.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     edit.SetNumber(value);
     QCOMPARE(edit.text(), shown);
-    QCOMPARE(edit.GetNumber(), QString::number(value, 'f', 2).toDouble());
+    // Shown to two decimals, held as set.
+    QCOMPARE(edit.GetNumber(), value);
     edit.clear();
     QCOMPARE(edit.GetNumber(), 0.0);
 }
@@ -220,6 +221,20 @@ void TestShellControls::numberIsEditedWithoutGrouping()
     other->setFocus(Qt::TabFocusReason);
     QCOMPARE(number->text(), QStringLiteral("1.234,50"));
     QCOMPARE(number->GetNumber(), 1234.5);
+
+    // Typed decimals beyond those shown stay in the value until the text is edited again.
+    number->setFocus(Qt::TabFocusReason);
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("35,904"));
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(number->text(), QStringLiteral("35,90"));
+    number->setFocus(Qt::TabFocusReason);
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(number->GetNumber(), 35.904);
+    number->setFocus(Qt::TabFocusReason);
+    number->selectAll();
+    QTest::keyClicks(number, QStringLiteral("35,90"));
+    QCOMPARE(number->GetNumber(), 35.90);
 }
 
 void TestShellControls::keyPressHookFiltersTypedKeys()

@@ -82,6 +82,9 @@ struct TClientDataSet::Impl
     Slot display = kNoSlot;       // row read by the fields instead of the cursor (views)
     quint32 generation = 1;       // bookmarks of replaced content are invalid
     bool fieldsFromPacket = false;
+    // Fields by their name as declared: code names them that way, so most lookups end here
+    // instead of comparing every name without case.
+    QHash<QString, TField *> fieldsByName;
 
     Slot readSlot() const { return display != kNoSlot ? display : cursor; }
 };
@@ -106,10 +109,12 @@ TField *TClientDataSet::addField(const QString &name, TFieldType type, int size)
                                  .arg(name, displayName()));
     if (d->fieldsFromPacket) {
         m_fields.clear();
+        d->fieldsByName.clear();
         d->fieldsFromPacket = false;
     }
     m_fields.push_back(std::make_unique<TField>(this, int(m_fields.size()), name, type, size));
     ++m_fieldsVersion;
+    d->fieldsByName.insert(name, m_fields.back().get());
     return m_fields.back().get();
 }
 
@@ -143,6 +148,8 @@ TField *TClientDataSet::Fields(int index) const
 
 TField *TClientDataSet::FindField(const QString &name) const
 {
+    if (TField *field = d->fieldsByName.value(name))
+        return field;
     for (const auto &field : m_fields) {
         if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
@@ -322,6 +329,9 @@ void TClientDataSet::loadPacket(const QByteArray &bytes)
         d->indexByText.clear();
         d->indexes.clear();
         m_fields = std::move(packetFields);
+        d->fieldsByName.clear();
+        for (const auto &field : m_fields)
+            d->fieldsByName.insert(field->FieldName(), field.get()); // names are unique
         d->fieldsFromPacket = true;
         ++m_fieldsVersion;
     }

@@ -335,8 +335,11 @@ private:
     void VerificaItemJaMarcado(const OffsetKind &kind);
     void MarcaDesmarcaItem(const OffsetKind &kind);
     void MarcaDesmarcaTodos(const OffsetKind &kind, bool mark);
-    // The current receivable boleto entered on or before both dates.
-    bool entryDateAllowed() const;
+    // One row marked or unmarked, its kept copy added or removed; `total` moves by its value.
+    void toggleItem(const OffsetKind &kind, double &total);
+    void walkToggling(const OffsetKind &kind, bool mark, double &total);
+    // The latest entry date a receivable boleto may have to be marked: neither date before it.
+    double latestEntryDate() const;
     void askMarkAll(const OffsetKind &kind);
     void itemKeyDown(const OffsetKind &kind, int &key, Qt::KeyboardModifiers mods);
     void itemCellClick(const OffsetKind &kind, int column);

@@ -19,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 
+#include <algorithm>
+
 namespace fcm52000::screen {
 
 namespace {
@@ -279,10 +281,18 @@ void TfrmCompContPag::MarcaDesmarcaItem(const OffsetKind &kind)
     platform::TClientDataSet *offered = kind.offered;
     if (!Editing() || !offered->Active() || offered->IsEmpty())
         return;
+    platform::TField *total = cdsCompensacao->FieldByName(kTotal);
+    double sum = total->AsFloat();
+    toggleItem(kind, sum);
+    total->SetAsFloat(sum);
+}
+
+void TfrmCompContPag::toggleItem(const OffsetKind &kind, double &total)
+{
+    platform::TClientDataSet *offered = kind.offered;
     if (!kind.kept->Active())
         kind.kept->CreateDataSet();
     platform::TField *flag = offered->FieldByName(kIdMarcado);
-    platform::TField *total = cdsCompensacao->FieldByName(kTotal);
     const double value = shell::RoundDec(offered->FieldByName(kind.valueField)->AsFloat(), 2);
     if (flag->AsString() == QLatin1String("N")) {
         offered->Edit();
@@ -291,38 +301,55 @@ void TfrmCompContPag::MarcaDesmarcaItem(const OffsetKind &kind)
         platform::CopyRecordByName(offered, kind.kept);
         kind.kept->Post();
         offered->Post();
-        total->SetAsFloat(total->AsFloat() + value);
+        total += value;
     } else {
         offered->Edit();
         flag->SetAsString(QStringLiteral("N"));
         if (kind.kept->Locate(kind.keyFields, itemKey(kind)))
             kind.kept->Delete();
         offered->Post();
-        total->SetAsFloat(total->AsFloat() - value);
+        total -= value;
     }
 }
 
-bool TfrmCompContPag::entryDateAllowed() const
+double TfrmCompContPag::latestEntryDate() const
 {
-    const double entry = cdsBoletosRec->FieldByName(kEntryDate)->AsDateTime();
-    return entry <= dbeDtComp->GetDate() && entry <= dbeDtBaixa->GetDate();
+    return std::min(dbeDtComp->GetDate(), dbeDtBaixa->GetDate());
 }
 
 void TfrmCompContPag::MarcaDesmarcaTodos(const OffsetKind &kind, bool mark)
 {
     if (!Editing() || !kind.offered->Active())
         return;
+    // The total is carried through the walk and written once: every write re-displays the
+    // bound edits of the compensation. Added in the same order, it is the same number.
+    platform::TField *total = cdsCompensacao->FieldByName(kTotal);
+    double sum = total->AsFloat();
+    try {
+        walkToggling(kind, mark, sum);
+    } catch (...) {
+        total->SetAsFloat(sum);
+        throw;
+    }
+    total->SetAsFloat(sum);
+}
+
+void TfrmCompContPag::walkToggling(const OffsetKind &kind, bool mark, double &total)
+{
     platform::TClientDataSet *offered = kind.offered;
     const WalkWithoutControls walk(offered);
     platform::TField *flag = offered->FieldByName(kIdMarcado);
     const QString wanted = mark ? QStringLiteral("N") : QStringLiteral("S");
+    // Rows entered after the dates are passed over without a word.
+    const bool datesApply = mark && kind.entryDateRule;
+    platform::TField *entry = datesApply ? offered->FieldByName(kEntryDate) : nullptr;
+    const double latest = datesApply ? latestEntryDate() : 0;
     for (; !offered->Eof(); offered->Next()) {
         if (flag->AsString() != wanted)
             continue;
-        // Rows entered after the dates are passed over without a word.
-        if (mark && kind.entryDateRule && !entryDateAllowed())
+        if (datesApply && entry->AsDateTime() > latest)
             continue;
-        MarcaDesmarcaItem(kind);
+        toggleItem(kind, total);
     }
 }
 

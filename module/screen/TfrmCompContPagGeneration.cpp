@@ -5,6 +5,8 @@
 
 #include "data/CompServer.h"
 #include "platform/TClientDataSet.h"
+#include "platform/TDBGrid.h"
+#include "platform/TNotebook.h"
 #include "shell/Application.h"
 #include "shell/BusyAnimation.h"
 #include "shell/Errors.h"
@@ -42,7 +44,16 @@ void TfrmCompContPag::sbtVerificarClick(QObject *)
         GetCompensacao(true, QString());
         return;
     }
-    shell::MensErro(QStringLiteral("Atualizar durante a inclusão ainda não está disponível."));
+    // While entering, what is reloaded is the grid the operator is in.
+    if (dbgContaPag->hasFocus()) {
+        getBoletosPag(true);
+        return;
+    }
+    if (ntbItens->PageIndex() == 0)
+        getBoletosRec(true);
+    else
+        getLancDeb(true);
+    HabilitaProcuraItens();
 }
 
 void TfrmCompContPag::sbtExcluirClick(QObject *)

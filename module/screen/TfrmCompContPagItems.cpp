@@ -76,7 +76,9 @@ struct TfrmCompContPag::OffsetKind
     void (*loadFilter)(const QString &empresa, const QString &modo);
     QString confirmMark;
     QString confirmUnmark;
-    bool entryDateRule;                // a receivable boleto is marked only up to its dates
+    // Receivable boletos: marked only up to their entry dates, and the dates locked while any
+    // is marked.
+    bool entryDateRule;
 };
 
 TfrmCompContPag::OffsetKind TfrmCompContPag::offsetKind(int page) const
@@ -154,12 +156,15 @@ void TfrmCompContPag::ntbItensPageChanged(QObject *)
             total += shell::RoundDec(value->AsFloat(), 2);
     }
     cdsCompensacao->FieldByName(kTotal)->SetAsFloat(total);
+    HabDesabAltDatas();
 }
 
 void TfrmCompContPag::ntbItensEnter(QObject *)
 {
     if (!Editing())
         return;
+    Vd_DtCompensacao();
+    Vd_DtBaixa();
     SetCommandEnabled(mnuFiltro, true);
     SetCommandEnabled(mnuVerificar, true);
     getItens(shownKind(), true);
@@ -281,6 +286,8 @@ void TfrmCompContPag::MarcaDesmarcaItem(const OffsetKind &kind)
     platform::TClientDataSet *offered = kind.offered;
     if (!Editing() || !offered->Active() || offered->IsEmpty())
         return;
+    if (kind.entryDateRule && offered->FieldByName(kIdMarcado)->AsString() == QLatin1String("N"))
+        Vd_DataEntrRec();
     platform::TField *total = cdsCompensacao->FieldByName(kTotal);
     double sum = total->AsFloat();
     toggleItem(kind, sum);
@@ -300,6 +307,8 @@ void TfrmCompContPag::toggleItem(const OffsetKind &kind, double &total)
         kind.kept->Insert();
         platform::CopyRecordByName(offered, kind.kept);
         kind.kept->Post();
+        if (kind.entryDateRule)
+            HabDesabAltDatas();
         offered->Post();
         total += value;
     } else {
@@ -307,6 +316,8 @@ void TfrmCompContPag::toggleItem(const OffsetKind &kind, double &total)
         flag->SetAsString(QStringLiteral("N"));
         if (kind.kept->Locate(kind.keyFields, itemKey(kind)))
             kind.kept->Delete();
+        if (kind.entryDateRule)
+            HabDesabAltDatas();
         offered->Post();
         total -= value;
     }

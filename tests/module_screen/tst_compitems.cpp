@@ -17,6 +17,7 @@
 #include "shell/Utils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QtTest>
@@ -92,6 +93,11 @@ private slots:
     void markAllPassesOverLaterEntriesAndAsksByTheTotal();
     void debitsMarkWithoutConditions();
     void emptyListAndBrowseModeMarkNothing();
+    void enteringTheItemsChecksTheDatesFirst_data();
+    void enteringTheItemsChecksTheDatesFirst();
+    void markingAReceivableChecksItsEntryDate_data();
+    void markingAReceivableChecksItsEntryDate();
+    void refreshWhileEnteringReloadsTheGridInUse();
 
 private:
     TfrmCompContPag *startEntry();
@@ -373,6 +379,130 @@ void tst_CompItems::emptyListAndBrowseModeMarkNothing()
     // The page follows the kind of the compensation shown.
     QVERIFY(s->cdsCompensacao->Locate(QStringLiteral("IDTPITUTLCOMPAG"), QStringLiteral("1")));
     QCOMPARE(s->ntbItens->PageIndex(), 1);
+}
+
+void tst_CompItems::enteringTheItemsChecksTheDatesFirst_data()
+{
+    QTest::addColumn<double>("compensation"); // days from today; 0 for none
+    QTest::addColumn<double>("settlement");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no compensation date")
+        << qQNaN() << 0.0 << "Data da compensação deve ser informada.";
+    QTest::newRow("no settlement date")
+        << 0.0 << qQNaN() << "Data da baixa deve ser informada.";
+    QTest::newRow("settlement before compensation")
+        << 0.0 << -1.0 << "Data da baixa deve ser igual ou maior à data da compensação.";
+    QTest::newRow("same day") << 0.0 << 0.0 << QString();
+}
+
+// The items load only when both dates are in order; a refusal enables and loads nothing.
+void tst_CompItems::enteringTheItemsChecksTheDatesFirst()
+{
+    QFETCH(double, compensation);
+    QFETCH(double, settlement);
+    QFETCH(QString, message);
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    const double today = s->dbeDtComp->GetDate();
+    s->dbeDtComp->SetDate(qIsNaN(compensation) ? 0 : today + compensation);
+    s->dbeDtBaixa->SetDate(qIsNaN(settlement) ? 0 : today + settlement);
+    s->dbeCdReduCont->setFocus();
+
+    s->dbgConta->setFocus();
+    if (!message.isEmpty()) {
+        QCOMPARE(errors(), QStringList{message});
+        QVERIFY(!s->cdsBoletosRec->Active() || s->cdsBoletosRec->IsEmpty());
+        QVERIFY(!s->sbtFiltro->isEnabled() && !s->mnuFiltro->isEnabled());
+        QVERIFY(!s->sbtVerificar->isEnabled());
+        QCOMPARE(QApplication::focusWidget(),
+                 qIsNaN(compensation) ? static_cast<QWidget *>(s->dbeDtComp) : s->dbeDtBaixa);
+        return;
+    }
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QVERIFY(s->cdsBoletosRec->Active() && !s->cdsBoletosRec->IsEmpty());
+    QVERIFY(s->sbtFiltro->isEnabled() && s->mnuFiltro->isEnabled());
+    QVERIFY(s->sbtVerificar->isEnabled() && s->sbtProcurar->isEnabled());
+    // Leaving the area takes the three commands away again.
+    s->dbeCdReduCont->setFocus();
+    QVERIFY(!s->sbtFiltro->isEnabled() && !s->sbtVerificar->isEnabled());
+    QVERIFY(!s->sbtProcurar->isEnabled());
+}
+
+void tst_CompItems::markingAReceivableChecksItsEntryDate_data()
+{
+    QTest::addColumn<double>("settlement"); // days from the compensation date
+    QTest::addColumn<double>("entry");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("entered after the compensation date")
+        << 2.0 << 1.0 << "Data de entrada do documento deve ser menor ou igual à data da "
+                         "compensação.";
+    QTest::newRow("entered after the settlement date")
+        << -1.0 << 0.0 << "Data de entrada do documento deve ser menor ou igual à data da "
+                          "baixa.";
+    QTest::newRow("entered on both dates") << 0.0 << 0.0 << QString();
+}
+
+// A boleto entered after either date stays unmarked with its message; a marked one locks the
+// two dates until the last is unmarked.
+void tst_CompItems::markingAReceivableChecksItsEntryDate()
+{
+    QFETCH(double, settlement);
+    QFETCH(double, entry);
+    QFETCH(QString, message);
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    s->dbgConta->setFocus();
+    loadReceivables(s);
+    const double compensation = s->dbeDtComp->GetDate();
+    s->dbeDtBaixa->SetDate(compensation + settlement);
+    s->cdsBoletosRec->First();
+    s->cdsBoletosRec->Edit();
+    s->cdsBoletosRec->FieldByName(QStringLiteral("DTENTRSAID"))->SetAsDateTime(compensation
+                                                                               + entry);
+    s->cdsBoletosRec->Post();
+
+    QTest::keyClick(s->dbgConta, Qt::Key_Space);
+    if (!message.isEmpty()) {
+        QCOMPARE(errors(), QStringList{message});
+        QCOMPARE(text(s->cdsBoletosRec, "IDMARCADO"), QStringLiteral("N"));
+        QVERIFY(!s->cdsBoletosMarcados->Active() || s->cdsBoletosMarcados->IsEmpty());
+        QCOMPARE(cents(total(s)), 0);
+        QVERIFY(s->dbeDtComp->isEnabled() && s->dbeDtBaixa->isEnabled());
+        return;
+    }
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(), 1);
+    QVERIFY(!s->dbeDtComp->isEnabled() && !s->dbeDtBaixa->isEnabled());
+    QTest::keyClick(s->dbgConta, Qt::Key_Space);
+    QVERIFY(s->cdsBoletosMarcados->IsEmpty());
+    QVERIFY(s->dbeDtComp->isEnabled() && s->dbeDtBaixa->isEnabled());
+}
+
+// Refresh while entering reloads the grid that has the focus, on the row that was current:
+// a local change to a row is gone, the marks and the total stay.
+void tst_CompItems::refreshWhileEnteringReloadsTheGridInUse()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    s->dbgConta->setFocus();
+    QVERIFY(s->cdsBoletosRec->RecordCount() >= 3);
+    s->cdsBoletosRec->SetRecNo(1);
+    QTest::keyClick(s->dbgConta, Qt::Key_Space);
+    s->cdsBoletosRec->SetRecNo(3);
+    QTest::keyClick(s->dbgConta, Qt::Key_Space);
+    const qint64 marked = cents(total(s));
+    const QString current = text(s->cdsBoletosRec, "NRLANBOLREC");
+    s->cdsBoletosRec->Edit();
+    s->cdsBoletosRec->FieldByName(QStringLiteral("NMRAZSOCCLIE"))->SetAsString("alterado");
+    s->cdsBoletosRec->Post();
+
+    s->sbtVerificar->click();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(text(s->cdsBoletosRec, "NRLANBOLREC"), current);
+    QVERIFY(text(s->cdsBoletosRec, "NMRAZSOCCLIE") != QLatin1String("alterado"));
+    QCOMPARE(markedRows(s->cdsBoletosRec), 2);
+    QCOMPARE(cents(total(s)), marked);
+    QVERIFY(s->sbtProcurar->isEnabled());
 }
 
 QTEST_MAIN(tst_CompItems)

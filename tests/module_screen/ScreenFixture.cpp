@@ -83,6 +83,18 @@ fcm52000::screen::TfrmCompContPag *ScreenFixture::openScreen()
     return screen;
 }
 
+fcm52000::screen::TfrmCompContPag *ScreenFixture::startEntry()
+{
+    fcm52000::screen::TfrmCompContPag *s = openScreen();
+    if (!s)
+        return nullptr;
+    enterCompany(s, QStringLiteral("01"));
+    s->sbtIncluir->click();
+    if (!ui.Texts(shell::ScriptedUiService::kError).isEmpty() || !s->Editing())
+        return nullptr;
+    return s;
+}
+
 void retype(QWidget *edit, const QString &typed)
 {
     edit->setFocus();

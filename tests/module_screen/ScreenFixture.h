@@ -29,6 +29,9 @@ public:
     // A fresh screen (the previous one and the filter dialogs are destroyed first), shown and
     // active, as IniProc leaves it.
     fcm52000::screen::TfrmCompContPag *openScreen();
+    // A fresh screen on company 01 with a new compensation started; null when anything was
+    // said on the way.
+    fcm52000::screen::TfrmCompContPag *startEntry();
     // Destroys the screen and the filter dialogs (their globals are emptied).
     static void closeAll();
 

@@ -65,7 +65,6 @@ private slots:
     void documentAndItsEntryDate();
 
 private:
-    TfrmCompContPag *startEntry();
     QString registration(const QString &supplier) const;
     QStringList errors() const { return m_fixture.ui.Texts(ScriptedUiService::kError); }
 
@@ -82,19 +81,6 @@ void tst_CompHeader::cleanup()
     ScreenFixture::closeAll();
     m_fixture.ui.calls.clear();
     m_fixture.ui.pickOneAnswers.clear();
-}
-
-// Company 01 accepted and a new compensation started.
-TfrmCompContPag *tst_CompHeader::startEntry()
-{
-    TfrmCompContPag *s = m_fixture.openScreen();
-    if (!s)
-        return nullptr;
-    enterCompany(s, QStringLiteral("01"));
-    s->sbtIncluir->click();
-    if (!errors().isEmpty() || !s->Editing())
-        return nullptr;
-    return s;
 }
 
 // The supplier's registration number as the demo database holds it (digits only).
@@ -168,7 +154,7 @@ void tst_CompHeader::typedSupplierLoadsItsBoletos()
     QFETCH(QString, name);
     QFETCH(QString, maskLiteral);
     QFETCH(bool, hasBoletos);
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     const QString number = registration(supplier);
     QVERIFY(!number.isEmpty());
@@ -196,7 +182,7 @@ void tst_CompHeader::typedSupplierLoadsItsBoletos()
 
 void tst_CompHeader::unknownOrChangedSupplierNumber()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     // Leaving it empty says nothing and loads nothing.
     QTest::keyClick(s->dbeInsJurForn, Qt::Key_Tab);
@@ -235,7 +221,7 @@ void tst_CompHeader::unknownOrChangedSupplierNumber()
 
 void tst_CompHeader::pickedSupplierKeepsItsNameAndLoadsAtOnce()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     m_fixture.ui.pickOneAnswers << ScriptedUiService::Cancel();
     s->btpForneced->click();
@@ -260,7 +246,7 @@ void tst_CompHeader::pickedSupplierKeepsItsNameAndLoadsAtOnce()
 
 void tst_CompHeader::boletosNeedASupplierAndKeepThePositionWhenAsked()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     QVERIFY(!passes([s] { s->getBoletosPag(false); }));
     QCOMPARE(errors(), QStringList{"Fornecedor deve ser informado."});
@@ -303,7 +289,7 @@ void tst_CompHeader::typedAccount()
     QFETCH(QString, code);
     QFETCH(QString, agency);
     QFETCH(QString, account);
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     enterText(s->dbeCdReduCont, typed);
     QCOMPARE(errors(), message.isEmpty() ? QStringList{} : QStringList{message});
@@ -321,7 +307,7 @@ void tst_CompHeader::typedAccount()
 
 void tst_CompHeader::accountMaskOnlyReplacedByAnotherBanksPattern()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     m_fixture.ui.pickOneAnswers << ScriptedUiService::Key(QStringLiteral("CDREDUCONT"),
                                                           QStringLiteral("001"));
@@ -376,7 +362,7 @@ void tst_CompHeader::datesInOrder()
     QFETCH(double, settlement);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     const auto typeDate = [](QWidget *edit, double offset) {
         retype(edit, std::isnan(offset) ? QString()
@@ -399,7 +385,7 @@ void tst_CompHeader::datesInOrder()
 
 void tst_CompHeader::textThatIsNotADateIsRefusedOnLeaving()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     const double before = s->cdsCompensacao->FieldByName("DTCOMPENCTPAG")->AsDateTime();
     retype(s->dbeDtComp, QStringLiteral("31022026"));
@@ -412,7 +398,7 @@ void tst_CompHeader::textThatIsNotADateIsRefusedOnLeaving()
 
 void tst_CompHeader::changedDateDropsMarkedReceivablesAndMarksLockTheDates()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     // Given a receivable boleto kept as marked.
     const auto keepOneMarked = [s] {
@@ -442,7 +428,7 @@ void tst_CompHeader::changedDateDropsMarkedReceivablesAndMarksLockTheDates()
 
 void tst_CompHeader::documentAndItsEntryDate()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     enterText(s->dbeInsJurForn, registration(QStringLiteral("F001")));
     QVERIFY(!s->cdsBoletosPag->IsEmpty());

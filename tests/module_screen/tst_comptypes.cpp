@@ -71,7 +71,6 @@ private slots:
     void receivableAdjustmentListsTheMarkedBoletos();
 
 private:
-    TfrmCompContPag *startEntry();
     // The edit focused, and whatever entering the items area said forgotten.
     void focus(QWidget *edit);
     QStringList errors() const { return m_fixture.ui.Texts(ScriptedUiService::kError); }
@@ -89,18 +88,6 @@ void tst_CompTypes::cleanup()
     ScreenFixture::closeAll();
     m_fixture.ui.calls.clear();
     m_fixture.ui.pickOneAnswers.clear();
-}
-
-TfrmCompContPag *tst_CompTypes::startEntry()
-{
-    TfrmCompContPag *s = m_fixture.openScreen();
-    if (!s)
-        return nullptr;
-    enterCompany(s, QStringLiteral("01"));
-    s->sbtIncluir->click();
-    if (!errors().isEmpty() || !s->Editing())
-        return nullptr;
-    return s;
 }
 
 void tst_CompTypes::focus(QWidget *edit)
@@ -157,7 +144,7 @@ void tst_CompTypes::typeEntry()
     QFETCH(QString, picked);
     QFETCH(QString, pickedName);
     QFETCH(bool, upperCase);
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     const Entry e = entryOf(s, kind);
     const QString codeField = e.code->DataField();
@@ -227,7 +214,7 @@ void tst_CompTypes::typeEntry()
 
 void tst_CompTypes::payableAdjustmentAlreadyOnTheBoleto()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     m_fixture.ui.pickOneAnswers << ScriptedUiService::Key(QStringLiteral("CDFORNECED"),
                                                           QStringLiteral("F001"));
@@ -258,7 +245,7 @@ void tst_CompTypes::payableAdjustmentAlreadyOnTheBoleto()
 
 void tst_CompTypes::receivableAdjustmentListsTheMarkedBoletos()
 {
-    TfrmCompContPag *s = startEntry();
+    TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
     focus(s->dbeCdTpAjR);
     enterText(s->dbeCdTpAjR, QStringLiteral("2"));

@@ -5,12 +5,4 @@
 # (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-OUT=$(realpath -m "${1:-docs/entry-header.png}")
-BUILD_DIR=${BUILD_DIR:-build}
-./scripts/deps.sh
-[ -x "$BUILD_DIR/bin/shot_entryheader" ] || { ./scripts/build.sh; BUILD_DIR=build; }
-export COMPSERVER_DEMO_PASSWORD=${COMPSERVER_DEMO_PASSWORD:-demo}
-unset WAYLAND_DISPLAY
-QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1600x1000x24 -nolisten tcp' \
-  "$BUILD_DIR/bin/shot_entryheader" "$OUT"
-echo "Captura gravada em $OUT"
+exec ./scripts/driver-shot.sh shot_entryheader "${1:-docs/entry-header.png}"

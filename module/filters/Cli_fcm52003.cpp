@@ -105,6 +105,11 @@ void TfrmFiltroLancDeb::buildControls()
     criteria->addWidget(ListGroup(grbContaCorrente, rbtTCCorr, rbtListaCCorr, btpCCorr));
     for (QGroupBox *group : {grbDataLanc, grbValor, grbTipo, grbContaCorrente})
         group->setParent(grbFiltroPadrao);
+    // The value edits as wide as the date edits above them, so both rows align.
+    const int width = qBound(depDtLancIni->minimumWidth(), depDtLancIni->sizeHint().width(),
+                             depDtLancIni->maximumWidth());
+    for (shell::TNumberEdit *edit : {nedValorIni, nedValorFin})
+        edit->setFixedWidth(width);
     setTabOrder(depDtLancIni, depDtLancFin);
     setTabOrder(depDtLancFin, nedValorIni);
     setTabOrder(nedValorIni, nedValorFin);

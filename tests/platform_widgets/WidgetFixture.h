@@ -1,7 +1,7 @@
 #pragma once
 // A small record set with a data source, as the screens bind them, and focus helpers.
 
-#include "tests/testutil/WidgetTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TDataSource.h"
 

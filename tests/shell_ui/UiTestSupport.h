@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the visual shell tests: an active window and typing of any text.
 
-#include "tests/testutil/WidgetTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "shell/ScriptedUiService.h"
 
 #include <QTest>

@@ -17,26 +17,6 @@ using Internal::Slot;
 
 namespace {
 
-rpc::FieldKind kindOf(TFieldType type)
-{
-    switch (type) {
-    case TFieldType::ftString: return rpc::FieldKind::String;
-    case TFieldType::ftFloat: return rpc::FieldKind::Float;
-    case TFieldType::ftDateTime: return rpc::FieldKind::DateTime;
-    }
-    return rpc::FieldKind::String;
-}
-
-TFieldType typeOf(rpc::FieldKind kind)
-{
-    switch (kind) {
-    case rpc::FieldKind::String: return TFieldType::ftString;
-    case rpc::FieldKind::Float: return TFieldType::ftFloat;
-    case rpc::FieldKind::DateTime: return TFieldType::ftDateTime;
-    }
-    return TFieldType::ftString;
-}
-
 // Floats and date-times are both numbers on the wire, so either fills the other.
 bool compatible(TFieldType type, rpc::FieldKind kind)
 {
@@ -255,7 +235,7 @@ void TClientDataSet::loadPacket(const QByteArray &bytes)
     if (fromPacket) {
         for (const rpc::FieldDef &def : defs) {
             packetFields.push_back(std::make_unique<TField>(
-                this, int(packetFields.size()), def.name, typeOf(def.kind), def.size));
+                this, int(packetFields.size()), def.name, FieldTypeOf(def.kind), def.size));
         }
     }
     const auto &fields = fromPacket ? packetFields : m_fields;
@@ -343,7 +323,7 @@ QCborValue TClientDataSet::Data() const
 {
     QList<rpc::FieldDef> defs;
     for (const auto &field : m_fields)
-        defs.append({field->FieldName(), kindOf(field->DataType()), field->Size()});
+        defs.append({field->FieldName(), FieldKindOf(field->DataType()), field->Size()});
     rpc::PacketWriter writer(defs);
     const RecordStore &store = d->store;
     const Slot pending = m_state == TDataSetState::dsInsert ? d->cursor : kNoSlot;

@@ -8,6 +8,26 @@
 
 namespace platform {
 
+TFieldType FieldTypeOf(rpc::FieldKind kind)
+{
+    switch (kind) {
+    case rpc::FieldKind::String: return TFieldType::ftString;
+    case rpc::FieldKind::Float: return TFieldType::ftFloat;
+    case rpc::FieldKind::DateTime: return TFieldType::ftDateTime;
+    }
+    return TFieldType::ftString;
+}
+
+rpc::FieldKind FieldKindOf(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::ftString: return rpc::FieldKind::String;
+    case TFieldType::ftFloat: return rpc::FieldKind::Float;
+    case TFieldType::ftDateTime: return rpc::FieldKind::DateTime;
+    }
+    return rpc::FieldKind::String;
+}
+
 namespace {
 
 bool isNumber(const QVariant &value)

@@ -1,6 +1,8 @@
 #pragma once
 // A typed column of a TClientDataSet, and the accessor of its value in the current row.
 
+#include "rpc/Packet.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -11,6 +13,10 @@ namespace platform {
 class TClientDataSet;
 
 enum class TFieldType { ftString, ftFloat, ftDateTime };
+
+// The field type that holds a packet field of `kind`, and the kind a field travels as.
+TFieldType FieldTypeOf(rpc::FieldKind kind);
+rpc::FieldKind FieldKindOf(TFieldType type);
 
 class TField;
 // Display-text handler: fills `text` for the current row; `displayText` is true for display

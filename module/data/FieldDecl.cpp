@@ -34,19 +34,6 @@ platform::TField *addField(platform::TClientDataSet *dataSet, const FieldDecl &d
     return dataSet->AddStringField(decl.name, decl.size);
 }
 
-platform::TFieldType typeOf(rpc::FieldKind kind)
-{
-    switch (kind) {
-    case rpc::FieldKind::Float:
-        return platform::TFieldType::ftFloat;
-    case rpc::FieldKind::DateTime:
-        return platform::TFieldType::ftDateTime;
-    case rpc::FieldKind::String:
-        break;
-    }
-    return platform::TFieldType::ftString;
-}
-
 void defineField(platform::TClientDataSet *dataSet, const FieldDecl &decl)
 {
     platform::TField *field = addField(dataSet, decl);
@@ -111,7 +98,7 @@ void DefineFields(platform::TClientDataSet *dataSet, const QList<rpc::FieldDef> 
                                        [&](const FieldDecl &v) { return v.name == def.name; });
         FieldDecl decl = view != views.end() ? *view : makeDecl("", {}, 0, nullptr, Shown::No);
         decl.name = def.name;
-        decl.type = typeOf(def.kind);
+        decl.type = platform::FieldTypeOf(def.kind);
         decl.size = def.size;
         defineField(dataSet, decl);
     }

@@ -4,6 +4,7 @@
 #include "data/CompMessages.h"
 #include "data/CompQueries.h"
 #include "data/CompRecordSets.h"
+#include "ScreenRecordSets.h"
 #include "data/Money.h"
 #include "platform/TClientDataSet.h"
 #include "shell/TADOIBQuery.h"
@@ -19,28 +20,21 @@ using platform::TClientDataSet;
 
 namespace {
 
-using Creator = std::function<TClientDataSet *(QObject *, const shell::TMessages &)>;
+using testdata::Creator;
 
+// The screen's record sets and its two lookup queries.
 const std::map<QString, Creator> &creators()
 {
-    static const std::map<QString, Creator> all = {
-        {"cdsCompensacao", data::CreateCdsCompensacao},
-        {"cdsBoletosPag", data::CreateCdsBoletosPag},
-        {"cdsBolPag", data::CreateCdsBolPag},
-        {"cdsBoletosRec", data::CreateCdsBoletosRec},
-        {"cdsBoletosMarcados", data::CreateCdsBoletosMarcados},
-        {"cdsDebitos", data::CreateCdsDebitos},
-        {"cdsLancMarcados", data::CreateCdsLancMarcados},
-        {"cdsAjBolPag", data::CreateCdsAjBolPag},
-        {"cdsPossuiAjuste", data::CreateCdsPossuiAjuste},
-        {"cdsNovaComp", data::CreateCdsNovaComp},
-        {"qryFornecedor", [](QObject *owner, const shell::TMessages &) {
-             return static_cast<TClientDataSet *>(data::CreateQryFornecedor(owner));
-         }},
-        {"qryContCorr", [](QObject *owner, const shell::TMessages &) {
-             return static_cast<TClientDataSet *>(data::CreateQryContCorr(owner));
-         }},
-    };
+    static const std::map<QString, Creator> all = [] {
+        std::map<QString, Creator> sets = testdata::screenRecordSets();
+        sets.emplace("qryFornecedor", [](QObject *owner, const shell::TMessages &) {
+            return static_cast<TClientDataSet *>(data::CreateQryFornecedor(owner));
+        });
+        sets.emplace("qryContCorr", [](QObject *owner, const shell::TMessages &) {
+            return static_cast<TClientDataSet *>(data::CreateQryContCorr(owner));
+        });
+        return sets;
+    }();
     return all;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/TMessages.h"
 
 #include "RawClient.h"
+#include "ScreenRecordSets.h"
 #include "ServerProcess.h"
 
 #include <QtTest>
@@ -18,43 +19,6 @@
 
 using namespace fcm52000;
 using platform::TClientDataSet;
-
-namespace {
-
-using Creator = std::function<TClientDataSet *(QObject *, const shell::TMessages &)>;
-
-// The record sets the screen makes itself (the filter dialogs make theirs).
-const std::map<QString, Creator> &screenRecordSets()
-{
-    static const std::map<QString, Creator> all = {
-        {"cdsCompensacao", data::CreateCdsCompensacao},
-        {"cdsBoletosPag", data::CreateCdsBoletosPag},
-        {"cdsBolPag", data::CreateCdsBolPag},
-        {"cdsBoletosRec", data::CreateCdsBoletosRec},
-        {"cdsBoletosMarcados", data::CreateCdsBoletosMarcados},
-        {"cdsDebitos", data::CreateCdsDebitos},
-        {"cdsLancMarcados", data::CreateCdsLancMarcados},
-        {"cdsAjBolPag", data::CreateCdsAjBolPag},
-        {"cdsPossuiAjuste", data::CreateCdsPossuiAjuste},
-        {"cdsNovaComp", data::CreateCdsNovaComp},
-    };
-    return all;
-}
-
-platform::TFieldType typeOf(rpc::FieldKind kind)
-{
-    switch (kind) {
-    case rpc::FieldKind::Float:
-        return platform::TFieldType::ftFloat;
-    case rpc::FieldKind::DateTime:
-        return platform::TFieldType::ftDateTime;
-    case rpc::FieldKind::String:
-        break;
-    }
-    return platform::TFieldType::ftString;
-}
-
-} // namespace
 
 class TestPacketContract : public QObject
 {
@@ -93,7 +57,7 @@ void TestPacketContract::recordSetsHoldTheSharedFields_data()
 {
     QTest::addColumn<QString>("recordSet");
     for (const rpc::packets::PacketDef &packet : rpc::packets::all()) {
-        if (screenRecordSets().count(packet.recordSet))
+        if (testdata::screenRecordSets().count(packet.recordSet))
             QTest::newRow(qPrintable(packet.recordSet)) << packet.recordSet;
     }
 }
@@ -104,12 +68,12 @@ void TestPacketContract::recordSetsHoldTheSharedFields()
     const auto packet = std::find_if(rpc::packets::all().begin(), rpc::packets::all().end(),
                                      [&](const auto &p) { return p.recordSet == recordSet; });
     const QList<rpc::FieldDef> &fields = packet->fields();
-    std::unique_ptr<TClientDataSet> cds(screenRecordSets().at(recordSet)(&m_owner, m_msgs));
+    std::unique_ptr<TClientDataSet> cds(testdata::screenRecordSets().at(recordSet)(&m_owner, m_msgs));
     QCOMPARE(cds->Name(), recordSet);
     QCOMPARE(cds->FieldCount(), int(fields.size()));
     for (int i = 0; i < cds->FieldCount(); ++i) {
         QCOMPARE(cds->Fields(i)->FieldName(), fields[i].name);
-        QCOMPARE(cds->Fields(i)->DataType(), typeOf(fields[i].kind));
+        QCOMPARE(cds->Fields(i)->DataType(), platform::FieldTypeOf(fields[i].kind));
         QCOMPARE(cds->Fields(i)->Size(), fields[i].size);
     }
 }
@@ -132,7 +96,7 @@ QCborValue TestPacketContract::data(const QString &method, const QCborArray &arg
 // Loads into a fresh record set of the screen; the number of rows, or -1 with a warning.
 int TestPacketContract::load(const QString &recordSet, const QCborValue &packet)
 {
-    std::unique_ptr<TClientDataSet> cds(screenRecordSets().at(recordSet)(&m_owner, m_msgs));
+    std::unique_ptr<TClientDataSet> cds(testdata::screenRecordSets().at(recordSet)(&m_owner, m_msgs));
     try {
         cds->SetData(packet);
     } catch (const std::exception &e) {

@@ -6,6 +6,7 @@
 #include "platform/TClientDataSet.h"
 #include "platform/TDataSource.h"
 #include "platform/TMaskEdit.h"
+#include "rpc/PacketFields.h"
 #include "screen/Cli_fcm52000.h"
 #include "shell/Application.h"
 #include "shell/BusyAnimation.h"
@@ -177,11 +178,11 @@ TfrmFiltroCntReceber::TfrmFiltroCntReceber(QWidget *parent)
     dtsCliente->SetDataSet(qryCliente);
     dtsContCorr->SetDataSet(qryContCorr);
     dtsDuplicata->SetDataSet(cdsDuplicata);
-    data::DefineFields(cdsGeral_Rec, {data::Float("QTDIAANTBOLR", nullptr, Shown::Yes),
-                                      data::Float("QTDIAAPOBOLR", nullptr, Shown::Yes)});
-    data::DefineFields(cdsDuplicata, {data::Str("IDMARCADO", 1, nullptr, Shown::Yes).Fixed(),
-                                      data::Str("NRDUPLICATA", 10, "Duplicata", Shown::Yes)
-                                          .Width(15)});
+    data::DefineFields(cdsGeral_Rec, rpc::packets::geralRec(),
+                       {data::Show("QTDIAANTBOLR"), data::Show("QTDIAAPOBOLR")});
+    data::DefineFields(cdsDuplicata, rpc::packets::duplicata(),
+                       {data::Show("IDMARCADO").Fixed(),
+                        data::Show("NRDUPLICATA", "Duplicata").Width(15)});
     for (QRadioButton *todos : {rbtTodasFiliOrig, rbtTodasFiliLanc, rbtTodosClie,
                                 rbtTodosTipoBx, rbtTodasDuplic, rbtCCorrTodas})
         todos->setChecked(true);

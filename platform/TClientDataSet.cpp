@@ -207,7 +207,20 @@ void TClientDataSet::EmptyDataSet()
         emit dataSetChanged();
 }
 
+// A packet read whole and checked against the fields, not yet in place.
+struct TClientDataSet::LoadedPacket
+{
+    RecordStore store;
+    std::vector<std::unique_ptr<TField>> packetFields; // the set takes the packet's fields
+    bool fromPacket = false;
+};
+
 void TClientDataSet::SetData(const QCborValue &packet)
+{
+    adoptPacket(readPacket(packet));
+}
+
+std::unique_ptr<TClientDataSet::LoadedPacket> TClientDataSet::readPacket(const QCborValue &packet)
 {
     // A reload would drop the row being changed without a word.
     if (Editing())
@@ -218,20 +231,49 @@ void TClientDataSet::SetData(const QCborValue &packet)
     const std::optional<QByteArray> bytes = rpc::packetBytes(packet, &error);
     if (!bytes)
         throw EDatabaseError(error);
+    return loadPacket(*bytes);
+}
+
+void TClientDataSet::adoptPacket(std::unique_ptr<LoadedPacket> loaded)
+{
     const bool wasActive = Active();
-    loadPacket(*bytes);
+    if (loaded->fromPacket) {
+        d->indexByKey.clear(); // its field indexes may name other fields now
+        d->indexByText.clear();
+        d->indexes.clear();
+        m_fields = std::move(loaded->packetFields);
+        d->fieldsByName.clear();
+        for (const auto &field : m_fields)
+            d->fieldsByName.insert(field->FieldName(), field.get()); // names are unique
+        d->fieldsFromPacket = true;
+        ++m_fieldsVersion;
+    }
+    resetContent();
+    std::swap(d->store, loaded->store);
     openWith(wasActive);
 }
 
-// Reads the whole packet into fresh storage and swaps it in only when all of it was good.
-void TClientDataSet::loadPacket(const QByteArray &bytes)
+void SetDataAll(std::initializer_list<std::pair<TClientDataSet *, QCborValue>> loads)
+{
+    std::vector<std::unique_ptr<TClientDataSet::LoadedPacket>> read;
+    for (const auto &[dataSet, packet] : loads)
+        read.push_back(dataSet->readPacket(packet));
+    size_t i = 0;
+    for (const auto &load : loads)
+        load.first->adoptPacket(std::move(read[i++]));
+}
+
+// Reads the whole packet into fresh storage; nothing of the set changes.
+std::unique_ptr<TClientDataSet::LoadedPacket> TClientDataSet::loadPacket(const QByteArray &bytes)
 {
     rpc::PacketReader reader(bytes);
     if (!reader.readHeader())
         throw EDatabaseError(reader.errorString());
     const QList<rpc::FieldDef> &defs = reader.fields();
-    std::vector<std::unique_ptr<TField>> packetFields;
+    auto loaded = std::make_unique<LoadedPacket>();
+    std::vector<std::unique_ptr<TField>> &packetFields = loaded->packetFields;
     const bool fromPacket = m_fields.empty() || d->fieldsFromPacket;
+    loaded->fromPacket = fromPacket;
     if (fromPacket) {
         for (const rpc::FieldDef &def : defs) {
             packetFields.push_back(std::make_unique<TField>(
@@ -303,20 +345,8 @@ void TClientDataSet::loadPacket(const QByteArray &bytes)
     }
     if (reader.hasError())
         throw EDatabaseError(reader.errorString());
-
-    if (fromPacket) {
-        d->indexByKey.clear(); // its field indexes may name other fields now
-        d->indexByText.clear();
-        d->indexes.clear();
-        m_fields = std::move(packetFields);
-        d->fieldsByName.clear();
-        for (const auto &field : m_fields)
-            d->fieldsByName.insert(field->FieldName(), field.get()); // names are unique
-        d->fieldsFromPacket = true;
-        ++m_fieldsVersion;
-    }
-    resetContent();
-    std::swap(d->store, loader.store);
+    std::swap(loaded->store, loader.store);
+    return loaded;
 }
 
 QCborValue TClientDataSet::Data() const

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -180,7 +182,12 @@ private:
     void fire(const TDataSetNotifyEvent &event);
     void beginNewRow(quint32 beforeSlot);
     void discardNewRow();
-    void loadPacket(const QByteArray &bytes);
+    struct LoadedPacket;
+    std::unique_ptr<LoadedPacket> readPacket(const QCborValue &packet);
+    std::unique_ptr<LoadedPacket> loadPacket(const QByteArray &bytes);
+    void adoptPacket(std::unique_ptr<LoadedPacket> loaded);
+    friend void SetDataAll(
+        std::initializer_list<std::pair<TClientDataSet *, QCborValue>> loads);
     void emitRow(void (TClientDataSet::*signal)(int), quint32 slot);
     void emitRowAt(void (TClientDataSet::*signal)(int), int row);
     // The slot's position for a notification; -1 when nobody listens to `signal`.
@@ -197,6 +204,11 @@ private:
     std::vector<std::unique_ptr<TField>> m_fields;
     friend class TField;
 };
+
+// Loads each packet into its record set, or none of them: every packet is read and checked as
+// SetData checks it before any set changes, so one bad packet leaves all as they were. Each set
+// appears once.
+void SetDataAll(std::initializer_list<std::pair<TClientDataSet *, QCborValue>> loads);
 
 // Copies the current row of `from` into the row being edited or inserted in `to`: each field
 // of `from`, in order, gives its value to the field of the same name (null stays null); names

@@ -433,11 +433,10 @@ void TfrmCompContPag::GetContaItensCompensacao()
                                                        compText("NRLANCCOMPPAG"), kind),
                                true, 0)
             .toArray();
-    cdsBoletosPag->SetData(items.at(0));
-    if (kind == QLatin1String("0"))
-        cdsBoletosRec->SetData(items.at(1));
-    else
-        cdsDebitos->SetData(items.at(1));
+    // Both lists or neither: a bad second packet must not leave the first one replaced.
+    platform::SetDataAll({{cdsBoletosPag, items.at(0)},
+                          {kind == QLatin1String("0") ? cdsBoletosRec : cdsDebitos,
+                           items.at(1)}});
 }
 
 void TfrmCompContPag::cdsCompensacaoAfterScroll(platform::TClientDataSet *)

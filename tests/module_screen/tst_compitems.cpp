@@ -249,6 +249,19 @@ void tst_CompItems::marksSurviveAReloadAndAChangeOfKind()
     QCOMPARE(s->cdsLancMarcados->RecordCount(), 1);
     chooseKind(s, 1);
     QCOMPARE(cents(total(s)), debit);
+
+    // The screen's own reload of the items, on entering their area, keeps the compensation
+    // being entered pending with its dates.
+    const double dates = s->dbeDtComp->GetDate();
+    chooseKind(s, 0);
+    s->dbgConta->setFocus();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(s->cdsCompensacao->State(), platform::TDataSetState::dsInsert);
+    QCOMPARE(s->cdsCompensacao->FieldByName(QStringLiteral("DTCOMPENCTPAG"))->AsDateTime(),
+             dates);
+    QCOMPARE(s->cdsCompensacao->FieldByName(QStringLiteral("DTBAIXACOMP"))->AsDateTime(), dates);
+    QCOMPARE(text(s->cdsCompensacao, "IDTPITUTLCOMPAG"), QStringLiteral("0"));
+    QCOMPARE(cents(total(s)), marked);
 }
 
 void tst_CompItems::markAllPassesOverLaterEntriesAndAsksByTheTotal()

@@ -20,6 +20,7 @@
 #include "shell/TDBDateEditPlus.h"
 #include "shell/TDateEditPlus.h"
 #include "shell/TNetConnection.h"
+#include "shell/Errors.h"
 #include "shell/Session.h"
 #include "shell/TBtnPesquisa.h"
 #include "shell/TPageControl.h"
@@ -27,6 +28,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
@@ -96,6 +99,31 @@ QString deleteElsewhere(TfrmCompContPag *s)
     net.SetHost(shell::WebURL());
     net.SetPort(shell::WebPort());
     return fcm52000::data::SetExcluiCompensacao(net, *novaComp).toString();
+}
+
+// Runs `sql` on the server's own database file, as another program writing to it would.
+bool writeDatabase(const QString &path, const QString &sql)
+{
+    const QString name = QStringLiteral("tst_compscreen-writer");
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        done = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+// The receivable boletos offset by compensation 1 of company 01 get one character more
+// in their installment number (2 characters) than the screen's field takes, or lose it.
+QString installmentsOfFirstCompensation(const char *change)
+{
+    return QStringLiteral("UPDATE BOLETOREC SET NRPARCELAREC = %1 WHERE EXISTS (SELECT 1 FROM "
+                          "ITEMCOMPPAG I WHERE I.CDEMPRESA = '01' AND I.NRLANCCOMPPAG = '1' "
+                          "AND I.CDFILIBOLREC = BOLETOREC.CDFILIBOLREC AND I.NRLANBOLREC = "
+                          "BOLETOREC.NRLANBOLREC)")
+        .arg(QLatin1String(change));
 }
 
 // The page change an operator makes by choosing a tab.
@@ -170,6 +198,7 @@ private slots:
     void refreshKeepsTheCurrentCompensation();
     void refreshOnTheFormPageLoadsTheItemsOnce_data();
     void refreshOnTheFormPageLoadsTheItemsOnce();
+    void badItemPacketLeavesBothLists();
     void formPageShowsGreyCheckBoxes();
     void insertLocksTheListAndCancelAsks();
     void reloadOnTheFormPageStaysThere_data();
@@ -473,6 +502,39 @@ void tst_CompScreen::refreshOnTheFormPageLoadsTheItemsOnce()
         QCOMPARE(s->cdsCompensacao->RecNo(), s->cdsCompensacao->RecordCount());
     }
     QCOMPARE(text(s->cdsBoletosPag, "NRLANBOLPAG"), text(s->cdsCompensacao, "NRLANBOLPAG"));
+}
+
+// The answer of GetContaItensComp is two packets: a second one that does not fit loads
+// neither, so the payable list never shows one compensation beside another one's items.
+void tst_CompScreen::badItemPacketLeavesBothLists()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    QVERIFY(locateKind(s, QStringLiteral("0")));
+    const QString receivables = text(s->cdsCompensacao, "NRLANCCOMPPAG");
+    QCOMPARE(receivables, QStringLiteral("1"));
+    choosePage(s, s->tshFormulario);
+    const int offered = s->cdsBoletosRec->RecordCount();
+    QVERIFY(offered > 0);
+    QVERIFY(locateKind(s, QStringLiteral("1")));
+    const QString payable = text(s->cdsBoletosPag, "NRLANBOLPAG");
+    QCOMPARE(payable, text(s->cdsCompensacao, "NRLANBOLPAG"));
+
+    const QString path = m_fixture.server().databasePath();
+    QVERIFY(writeDatabase(path, installmentsOfFirstCompensation("NRPARCELAREC || '9'")));
+    // The operator moves back to it (a move runs inside the handler guard).
+    shell::RunGuarded([&] {
+        s->cdsCompensacao->Locate(QStringLiteral("NRLANCCOMPPAG"), receivables);
+    });
+    QVERIFY(writeDatabase(path, installmentsOfFirstCompensation(
+                                    "substr(NRPARCELAREC, 1, length(NRPARCELAREC) - 1)")));
+    const QStringList errors = m_fixture.ui.Texts(ScriptedUiService::kError);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("aceita até 2")), qPrintable(errors.first()));
+    QCOMPARE(text(s->cdsBoletosPag, "NRLANBOLPAG"), payable);
+    QCOMPARE(s->cdsBoletosRec->RecordCount(), offered);
+    QVERIFY(!s->cdsBoletosPag->Editing() && !s->cdsBoletosRec->Editing());
 }
 
 void tst_CompScreen::formPageShowsGreyCheckBoxes()

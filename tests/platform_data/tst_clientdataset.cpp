@@ -109,6 +109,7 @@ private slots:
     void longTextIsRefusedHoweverItArrives();
     void reloadIsRefusedWhileARowIsPending_data();
     void reloadIsRefusedWhileARowIsPending();
+    void setDataAllLoadsAllOrNone();
     void bookmarksSurviveOtherRows();
     void copyRecordByNameKeepsNulls();
     void misuseIsReported_data();
@@ -608,6 +609,37 @@ void tst_ClientDataSet::reloadIsRefusedWhileARowIsPending()
     QVERIFY(b.cds.Locate(QStringLiteral("NRLANBOLREC"), "pendente"));
     b.cds.SetData(other); // once posted, it reloads
     QCOMPARE(b.cds.RecordCount(), 4);
+}
+
+// Two lists that belong together: a bad second packet leaves the first set untouched.
+void tst_ClientDataSet::setDataAllLoadsAllOrNone()
+{
+    Boletos first;
+    Boletos second;
+    Boletos fresh;
+    fresh.cds.Edit();
+    fresh.field("NRLANBOLREC")->SetAsString(QStringLiteral("novo"));
+    fresh.cds.Post();
+    TClientDataSet narrow(QStringLiteral("narrow")); // lacks every field but one
+    narrow.AddStringField(QStringLiteral("NRLANBOLREC"), 10);
+    narrow.CreateDataSet();
+    first.record();
+
+    QCOMPARE(errorOf([&] {
+                 SetDataAll({{&first.cds, fresh.cds.Data()}, {&second.cds, narrow.Data()}});
+             }),
+             QStringLiteral("Pacote de dados sem o campo CDFILIBOLREC."));
+    QVERIFY(first.log.isEmpty()); // not even closed and opened again
+    QCOMPARE(first.cds.RecNo(), 2);
+    QCOMPARE(first.key(), QStringLiteral("101"));
+    QVERIFY(!first.cds.Locate(QStringLiteral("NRLANBOLREC"), "novo"));
+
+    SetDataAll({{&first.cds, fresh.cds.Data()}, {&second.cds, fresh.cds.Data()}});
+    for (Boletos *b : {&first, &second}) {
+        QCOMPARE(b->cds.RecNo(), 1);
+        QVERIFY(b->cds.Locate(QStringLiteral("NRLANBOLREC"), "novo"));
+    }
+    QVERIFY(first.log.contains(QStringLiteral("AfterOpen")));
 }
 
 void tst_ClientDataSet::bookmarksSurviveOtherRows()

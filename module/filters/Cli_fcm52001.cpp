@@ -85,6 +85,9 @@ platform::TMaskEdit *textEdit(const char *name, int maxLength)
     auto *edit = new platform::TMaskEdit;
     edit->setObjectName(QString::fromLatin1(name));
     edit->SetMaxLength(maxLength);
+    // As wide as its longest text: the number edits read as the short codes they hold.
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(maxLength, QLatin1Char('0')))
+                        + 2 * edit->fontMetrics().averageCharWidth() + 8);
     return edit;
 }
 
@@ -264,6 +267,17 @@ void TfrmFiltroCntReceber::buildControls()
     boleto->addWidget(grbCCorr, 2, 1);
     boleto->addWidget(grbValor, 3, 0);
     boleto->addWidget(grbStatus, 3, 1);
+    // Two equal columns in both groups, so that the groups line up.
+    int column = 0;
+    for (QWidget *group : {grbFiliOrig, grbDocFiliLanc, grbDocu, grbClie, grbVenc, grbTpBaixa,
+                           grbDuplicata, grbCCorr, grbValor, grbStatus})
+        column = qMax(column, group->sizeHint().width());
+    for (QGridLayout *grid : {documento, boleto}) {
+        for (int c = 0; c < 2; ++c) {
+            grid->setColumnMinimumWidth(c, column);
+            grid->setColumnStretch(c, 1);
+        }
+    }
 
     QLayout *criteria = grbFiltroPadrao->layout();
     criteria->addWidget(grbDadosDocumento);

@@ -13,7 +13,9 @@
 #include "shell/Session.h"
 #include "shell/UiService.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
@@ -110,6 +112,27 @@ void enterText(QWidget *edit, const QString &typed)
 {
     retype(edit, typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+QString runModal(shell::ScriptedUiService &ui, QAbstractButton *command,
+                 const std::function<void(QDialog *)> &steps)
+{
+    QString title;
+    ui.modalAnswers << [&steps, &title](QDialog *dialog) {
+        title = dialog->windowTitle();
+        if (!showActive(dialog))
+            qWarning("the dialog did not become active");
+        steps(dialog);
+        const int result = dialog->result();
+        if (dialog->isVisible())
+            dialog->reject();
+        return result;
+    };
+    const qsizetype queued = ui.modalAnswers.size();
+    command->click();
+    if (ui.modalAnswers.size() == queued)
+        ui.modalAnswers.removeLast(); // not asked for: it must not answer a later dialog
+    return title;
 }
 
 bool passes(const std::function<void()> &check)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QDialog;
 class QWidget;
 
@@ -54,6 +55,20 @@ void retype(QWidget *edit, const QString &typed);
 void enterText(QWidget *edit, const QString &typed);
 // Runs a check as a handler does: false when it refused (its message was shown).
 bool passes(const std::function<void()> &check);
+
+// Opens a modal dialog with `command` as the operator does (the screen's filter button) and
+// runs `steps` in it once it is shown and active; a dialog the steps left open is closed. The
+// shown dialog's window title; empty when the command showed no dialog.
+QString runModal(shell::ScriptedUiService &ui, QAbstractButton *command,
+                 const std::function<void(QDialog *)> &steps);
+template <class Dialog>
+QString runModal(shell::ScriptedUiService &ui, QAbstractButton *command,
+                 const std::function<void(Dialog *)> &steps)
+{
+    return runModal(ui, command,
+                    std::function<void(QDialog *)>(
+                        [&steps](QDialog *dialog) { steps(static_cast<Dialog *>(dialog)); }));
+}
 
 // The company code typed into the band and the band left with Tab.
 void enterCompany(fcm52000::screen::TfrmCompContPag *screen, const QString &code);

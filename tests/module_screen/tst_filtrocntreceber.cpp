@@ -55,15 +55,6 @@ void confirm(TfrmFiltroCntReceber *dialog)
     QTest::mouseClick(dialog->sbtConfirma, Qt::LeftButton);
 }
 
-// The operator clears an edit and types `text` into it.
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
 // "CDFILIBOLREC/NRLANBOLREC" of every offered boleto, sorted.
 QStringList keys(platform::TClientDataSet *boletos)
 {
@@ -143,10 +134,8 @@ void tst_FiltroCntReceber::initTestCase()
 // focus in their grid: the first silent run of the filter.
 void tst_FiltroCntReceber::init()
 {
-    m_screen = m_fixture.openScreen();
+    m_screen = m_fixture.startEntry();
     QVERIFY(m_screen);
-    enterCompany(m_screen, QStringLiteral("01"));
-    m_screen->sbtIncluir->click();
     QTest::mouseClick(m_screen->dbrItensComp->findChildren<QRadioButton *>().at(0),
                       Qt::LeftButton);
     m_screen->dbeDtComp->SetDate(today());
@@ -168,21 +157,8 @@ void tst_FiltroCntReceber::cleanup()
 
 void tst_FiltroCntReceber::runDialog(const Steps &steps)
 {
-    m_fixture.ui.modalAnswers << [steps](QDialog *dialog) {
-        auto *filterDialog = static_cast<TfrmFiltroCntReceber *>(dialog);
-        if (!showActive(filterDialog))
-            qWarning("the filter dialog did not become active");
-        steps(filterDialog);
-        const int result = filterDialog->result();
-        if (filterDialog->isVisible())
-            filterDialog->reject();
-        return result;
-    };
-    const int shown = m_fixture.ui.Count(ScriptedUiService::kModal);
     QVERIFY(m_screen->sbtFiltro->isEnabled());
-    m_screen->sbtFiltro->click();
-    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kModal), shown + 1);
-    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kModal).last(),
+    QCOMPARE(runModal(m_fixture.ui, m_screen->sbtFiltro, steps),
              QStringLiteral("Filtro de Contas a Receber a Compensar"));
 }
 

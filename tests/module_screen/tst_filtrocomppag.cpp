@@ -105,26 +105,16 @@ void tst_FiltroCompPag::cleanup()
 void tst_FiltroCompPag::runDialog(const Steps &steps)
 {
     bool busyPointer = false;
-    m_fixture.ui.modalAnswers << [steps, &busyPointer](QDialog *dialog) {
-        const QCursor *pointer = QApplication::overrideCursor();
-        busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
-        auto *filterDialog = static_cast<TfrmFiltroCompPag *>(dialog);
-        if (!showActive(filterDialog))
-            qWarning("the filter dialog did not become active");
-        steps(filterDialog);
-        const int result = filterDialog->result();
-        if (filterDialog->isVisible())
-            filterDialog->reject();
-        return result;
-    };
-    const int shown = m_fixture.ui.Count(ScriptedUiService::kModal);
-    m_screen->sbtFiltro->click();
-    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kModal), shown + 1);
+    const QString title = runModal(m_fixture.ui, m_screen->sbtFiltro,
+                                   Steps([&steps, &busyPointer](TfrmFiltroCompPag *dialog) {
+                                       const QCursor *pointer = QApplication::overrideCursor();
+                                       busyPointer = pointer && pointer->shape() == Qt::WaitCursor;
+                                       steps(dialog);
+                                   }));
+    QCOMPARE(title, QStringLiteral("Filtro de Compensação de Contas a Pagar"));
     // The operator works the dialog with the normal pointer; the busy one comes back after.
     QVERIFY(!busyPointer);
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kModal).last(),
-             QStringLiteral("Filtro de Compensação de Contas a Pagar"));
 }
 
 void tst_FiltroCompPag::firstSilentCallUsesTheDefaults()

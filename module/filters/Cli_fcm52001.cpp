@@ -183,8 +183,9 @@ TfrmFiltroCntReceber::TfrmFiltroCntReceber(QWidget *parent)
     dtsDuplicata->SetDataSet(cdsDuplicata);
     data::DefineFields(cdsGeral_Rec, rpc::packets::geralRec(),
                        {data::Show("QTDIAANTBOLR"), data::Show("QTDIAAPOBOLR")});
+    // The picker draws its own check marks: the server's flag is not shown.
     data::DefineFields(cdsDuplicata, rpc::packets::duplicata(),
-                       {data::Show("IDMARCADO").Fixed(),
+                       {data::Hide("IDMARCADO").Fixed(),
                         data::Show("NRDUPLICATA", "Duplicata").Width(15)});
     for (QRadioButton *todos : {rbtTodasFiliOrig, rbtTodasFiliLanc, rbtTodosClie,
                                 rbtTodosTipoBx, rbtTodasDuplic, rbtCCorrTodas})

@@ -11,7 +11,6 @@
 #include "platform/TDBRadioGroup.h"
 #include "platform/TMaskEdit.h"
 #include "platform/TNotebook.h"
-#include "shell/Errors.h"
 #include "shell/TDBDateEditPlus.h"
 #include "shell/UiService.h"
 #include "shell/Utils.h"
@@ -72,7 +71,7 @@ struct TfrmCompContPag::OffsetKind
     QString keyFields;                 // "A;B", as Locate takes them
     QStringList keys;
     QString valueField;
-    // The filter dialog's entry (company, mode); null while the dialog is not built.
+    // The filter dialog's entry (company, mode).
     void (*loadFilter)(const QString &empresa, const QString &modo);
     QString confirmMark;
     QString confirmUnmark;
@@ -117,15 +116,7 @@ TfrmCompContPag::OffsetKind TfrmCompContPag::shownKind() const
 
 void TfrmCompContPag::runItemFilter(const OffsetKind &kind, const QString &modo)
 {
-    if (kind.loadFilter) {
-        kind.loadFilter(edtCdEmpresa->Text(), modo);
-        return;
-    }
-    shell::MensErro(kind.page == 0
-                            ? QStringLiteral("O filtro de contas a receber ainda não está "
-                                             "disponível nesta versão.")
-                            : QStringLiteral("O filtro de débitos em conta corrente ainda não "
-                                             "está disponível nesta versão."));
+    kind.loadFilter(edtCdEmpresa->Text(), modo);
 }
 
 // ---- Kind, page and focus ---------------------------------------------------------------

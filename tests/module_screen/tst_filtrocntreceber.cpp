@@ -112,6 +112,7 @@ private slots:
     void optionsAreSavedInTheirOrder();
     void clientNumbersShowTheirMask();
     void desfazerTakesTheServersWindowAgain();
+    void noDialogIsKeptWithoutItsDefaults();
     void criteriaGiveTheServersBoletos_data();
     void criteriaGiveTheServersBoletos();
 
@@ -533,6 +534,27 @@ void tst_FiltroCntReceber::desfazerTakesTheServersWindowAgain()
     QCOMPARE(filter()->Filtro.Status, 0);
     QCOMPARE(filter()->Filtro.DtVencIni, today());
     QCOMPARE(filter()->Filtro.DtVencFin, today());
+}
+
+void tst_FiltroCntReceber::noDialogIsKeptWithoutItsDefaults()
+{
+    // The first use fails while the parameters cannot be read: the error is shown, the offered
+    // list stays as it was and no dialog is kept with criteria that were never set.
+    const QString db = m_fixture.server().databasePath();
+    ScreenFixture::closeAll();
+    m_screen = m_fixture.startEntry();
+    QVERIFY(m_screen);
+    QVERIFY(execOnDatabase(db, "ALTER TABLE GERAL_REC RENAME TO GERAL_REC_KEPT"));
+    QVERIFY_THROWS_EXCEPTION(
+        std::exception, CriaFiltroCntReceber(QStringLiteral("01"), QStringLiteral("ESCONDE_FILTRO")));
+    QVERIFY(!filter());
+    QVERIFY(m_screen->cdsBoletosRec->IsEmpty());
+    QVERIFY(execOnDatabase(db, "ALTER TABLE GERAL_REC_KEPT RENAME TO GERAL_REC"));
+    // The next use makes it with the server's window.
+    CriaFiltroCntReceber(QStringLiteral("01"), QStringLiteral("ESCONDE_FILTRO"));
+    QVERIFY(filter());
+    QCOMPARE(filter()->Filtro.DtVencFin, today() + 60);
+    QVERIFY(!m_screen->cdsBoletosRec->IsEmpty());
 }
 
 void tst_FiltroCntReceber::criteriaGiveTheServersBoletos_data()

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QRadioButton>
+#include <cmath>
 
 namespace fcm52000::filters {
 
@@ -171,7 +172,6 @@ TfrmFiltroCntReceber::TfrmFiltroCntReceber(QWidget *parent)
     , cdsDuplicata(new platform::TClientDataSet(QStringLiteral("cdsDuplicata"), this))
     , dtsDuplicata(new platform::TDataSource(QStringLiteral("dtsDuplicata"), this))
 {
-    using data::Shown;
     setObjectName(QStringLiteral("frmFiltroCntReceber"));
     setWindowTitle(QStringLiteral("Filtro de Contas a Receber a Compensar"));
     lblCodTela->setText(QStringLiteral("FCM52001"));

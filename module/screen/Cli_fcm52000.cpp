@@ -470,24 +470,25 @@ void TfrmCompContPag::AplicaMask()
 
 // ---- Item grids -----------------------------------------------------------------------------
 
-void TfrmCompContPag::cdsBoletosPagAfterOpen(platform::TClientDataSet *)
-{
-}
-
 void TfrmCompContPag::drawCheckColumn(platform::TDBGrid *grid, QPainter *painter,
                                       const QRect &rect, int row, int column,
                                       const QBrush &brush)
 {
-    platform::TField *field = grid->ColumnField(column);
-    if (!field || field->FieldName().compare(kIdMarcado, Qt::CaseInsensitive) != 0
-        || grid->DataSet()->IsEmpty())
+    if (!IsCheckColumn(grid, column) || grid->DataSet()->IsEmpty())
         return;
     const QImage *picture = &m_pictures[2];
     if (Editing()) {
-        const bool marked = field->ValueAt(row).toString() == QLatin1String("S");
+        const QVariant flag = grid->ColumnField(column)->ValueAt(row);
+        const bool marked = flag.toString() == QLatin1String("S");
         picture = marked ? &m_pictures[1] : &m_pictures[0];
     }
     DrawCheckPicture(painter, rect, brush, *picture);
+}
+
+bool TfrmCompContPag::IsCheckColumn(const platform::TDBGrid *grid, int column)
+{
+    const platform::TField *field = grid->ColumnField(column);
+    return field && field->FieldName().compare(kIdMarcado, Qt::CaseInsensitive) == 0;
 }
 
 void TfrmCompContPag::dbgContaPagDrawColumnCell(platform::TDBGrid *grid, QPainter *painter,
@@ -501,23 +502,6 @@ void TfrmCompContPag::swallowDelete(int &key)
 {
     if (key == Qt::Key_Delete)
         key = 0;
-}
-
-void TfrmCompContPag::dbgContaPagKeyDown(platform::TDBGrid *, int &key, Qt::KeyboardModifiers)
-{
-    swallowDelete(key);
-}
-
-void TfrmCompContPag::dbgContaPagCellClick(platform::TDBGrid *, int)
-{
-}
-
-void TfrmCompContPag::dbgContaPagEnter(QObject *)
-{
-}
-
-void TfrmCompContPag::dbgContaPagExit(QObject *)
-{
 }
 
 } // namespace fcm52000::screen

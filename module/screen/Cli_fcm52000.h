@@ -119,6 +119,14 @@ public:
 
     // The supplier's payable boletos; `keepPosition` returns to the row that was current.
     void getBoletosPag(bool keepPosition);
+    // The current payable boleto selected, or unselected when it was: one at most, its copy
+    // in cdsBolPag and its key in the compensation.
+    void SelecionaBolPag();
+    // After a load: the boleto of cdsBolPag selected again when it came back, else none.
+    void VerificaBolPagMarcado();
+    // The total to offset: above zero and not above the selected boleto's net value, both
+    // rounded to cents; offsetting all of it also checks the boleto's entry date.
+    void Vd_ValorCompensacao();
 
     // Item grids and the items notebook.
     void cdsBoletosPagAfterOpen(platform::TClientDataSet *dataSet);
@@ -291,6 +299,8 @@ private:
     void setUpListGrid();
     void bindEvents();
     void bindGridEvents();
+    // Whether the grid's column shows the marking flag.
+    static bool IsCheckColumn(const platform::TDBGrid *grid, int column);
     // Draws the check-box column of any of the three item grids.
     void drawCheckColumn(platform::TDBGrid *grid, QPainter *painter, const QRect &rect,
                          int row, int column, const QBrush &brush);

@@ -379,8 +379,7 @@ void TfrmCompContPag::itemKeyDown(const OffsetKind &kind, int &key,
 
 void TfrmCompContPag::itemCellClick(const OffsetKind &kind, int column)
 {
-    platform::TField *field = kind.grid->ColumnField(column);
-    if (field && field->FieldName().compare(kIdMarcado, Qt::CaseInsensitive) == 0)
+    if (IsCheckColumn(kind.grid, column))
         MarcaDesmarcaItem(kind);
 }
 

@@ -1,31 +1,83 @@
-// The payable side of a compensation: the supplier's payable boletos offered for settlement.
+// The payable side of a compensation: the supplier's payable boletos offered for settlement,
+// the one selected (radio-like, kept across reloads) and the check of the total against it.
 
 #include "screen/Cli_fcm52000.h"
 
 #include "data/CompServer.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TDBEdit.h"
+#include "platform/TDBGrid.h"
 #include "platform/TMaskEdit.h"
 #include "shell/Application.h"
 #include "shell/BusyAnimation.h"
 #include "shell/CheckResultServ.h"
+#include "shell/Errors.h"
 #include "shell/TNetConnection.h"
 #include "shell/Utils.h"
+
+#include <cmath>
 
 namespace fcm52000::screen {
 
 namespace {
 
 const QString kPayableKey = QStringLiteral("CDFILIBPAG;NRLANBOLPAG");
+const QString kFlag = QStringLiteral("IDMARCADO");
+
+// The fields of the selected boleto that travel with the compensation.
+const QStringList kBolPagFields = {
+    QStringLiteral("DOCUMENTO"),   QStringLiteral("CDFILIAL"),     QStringLiteral("NRLANCTONF"),
+    QStringLiteral("NRSEQVENPAG"), QStringLiteral("NRPARCELAPAG"), QStringLiteral("CDFILIBPAG"),
+    QStringLiteral("NRLANBOLPAG"), QStringLiteral("VRORIGPAG"),    QStringLiteral("VRFINALBPAG"),
+    QStringLiteral("DTMOVFLUXO"),  QStringLiteral("CDCLASSFINA"),  QStringLiteral("CDFIMOVFLPAG"),
+    QStringLiteral("DTENTRSAID"),
+};
+
+// Bound controls stop following the cursor for the scope, whatever happens in it.
+class ControlsQuiet
+{
+public:
+    explicit ControlsQuiet(platform::TClientDataSet *data)
+        : m_data(data)
+    {
+        m_data->DisableControls();
+    }
+    ~ControlsQuiet() { m_data->EnableControls(); }
+    ControlsQuiet(const ControlsQuiet &) = delete;
+    ControlsQuiet &operator=(const ControlsQuiet &) = delete;
+
+private:
+    platform::TClientDataSet *m_data;
+};
+
+QVariantList keyOf(platform::TClientDataSet *data)
+{
+    if (!data->Active() || data->IsEmpty())
+        return {QString(), QString()};
+    return {data->FieldByName(QStringLiteral("CDFILIBPAG"))->AsString(),
+            data->FieldByName(QStringLiteral("NRLANBOLPAG"))->AsString()};
+}
+
+void setFlag(platform::TClientDataSet *data, const char *flag)
+{
+    data->Edit();
+    data->FieldByName(kFlag)->SetAsString(QString::fromLatin1(flag));
+    data->Post();
+}
+
+// Open and without rows.
+void emptied(platform::TClientDataSet *data)
+{
+    if (!data->Active())
+        data->CreateDataSet();
+    data->EmptyDataSet();
+}
 
 } // namespace
 
 void TfrmCompContPag::getBoletosPag(bool keepPosition)
 {
-    QVariantList current = {QString(), QString()};
-    if (cdsBoletosPag->Active() && !cdsBoletosPag->IsEmpty())
-        current = {cdsBoletosPag->FieldByName(QStringLiteral("CDFILIBPAG"))->AsString(),
-                   cdsBoletosPag->FieldByName(QStringLiteral("NRLANBOLPAG"))->AsString()};
+    const QVariantList current = keyOf(cdsBoletosPag);
     const QString supplier = compText("CDFORNECED");
     if (shell::EmptyString(supplier))
         Refuse(dbeInsJurForn, QStringLiteral("FORNNULL"));
@@ -36,6 +88,99 @@ void TfrmCompContPag::getBoletosPag(bool keepPosition)
     }
     if (keepPosition)
         cdsBoletosPag->Locate(kPayableKey, current);
+}
+
+void TfrmCompContPag::cdsBoletosPagAfterOpen(platform::TClientDataSet *)
+{
+    VerificaBolPagMarcado();
+}
+
+void TfrmCompContPag::VerificaBolPagMarcado()
+{
+    if (!Editing())
+        return;
+    if (cdsBoletosPag->Locate(kPayableKey, keyOf(cdsBolPag))) {
+        // The row arrived unselected: selecting it refills the copy from the fresh row.
+        SelecionaBolPag();
+        return;
+    }
+    emptied(cdsBolPag);
+}
+
+void TfrmCompContPag::SelecionaBolPag()
+{
+    if (!Editing() || !cdsBoletosPag->Active() || cdsBoletosPag->IsEmpty())
+        return;
+    const ControlsQuiet quiet(cdsBoletosPag);
+    if (cdsBoletosPag->FieldByName(kFlag)->AsString() != QLatin1String("N")) {
+        emptied(cdsBolPag);
+        setFlag(cdsBoletosPag, "N");
+        return;
+    }
+    const platform::TBookmark chosen = cdsBoletosPag->GetBookmark();
+    if (cdsBolPag->Active() && !cdsBolPag->IsEmpty()
+        && cdsBoletosPag->Locate(kPayableKey, keyOf(cdsBolPag)))
+        setFlag(cdsBoletosPag, "N");
+    cdsBoletosPag->GotoBookmark(chosen);
+
+    emptied(cdsBolPag);
+    cdsBolPag->Insert();
+    for (const QString &name : kBolPagFields) {
+        platform::TField *source = cdsBoletosPag->FieldByName(name);
+        if (!source->IsNull())
+            cdsBolPag->FieldByName(name)->SetAsString(source->AsString());
+    }
+    cdsBolPag->Post();
+    setFlag(cdsBoletosPag, "S");
+    compField("CDFILIAL")->SetAsString(keyOf(cdsBoletosPag).at(0).toString());
+    compField("NRLANBOLPAG")->SetAsString(keyOf(cdsBoletosPag).at(1).toString());
+}
+
+void TfrmCompContPag::dbgContaPagKeyDown(platform::TDBGrid *, int &key, Qt::KeyboardModifiers)
+{
+    swallowDelete(key);
+    if (key == Qt::Key_Space)
+        SelecionaBolPag();
+}
+
+void TfrmCompContPag::dbgContaPagCellClick(platform::TDBGrid *grid, int column)
+{
+    if (IsCheckColumn(grid, column))
+        SelecionaBolPag();
+}
+
+void TfrmCompContPag::dbgContaPagEnter(QObject *)
+{
+    if (!Editing())
+        return;
+    SetCommandEnabled(mnuVerificar, true);
+    SetCommandEnabled(mnuProcurar, cdsBoletosPag->Active() && !cdsBoletosPag->IsEmpty());
+}
+
+void TfrmCompContPag::dbgContaPagExit(QObject *)
+{
+    if (!Editing())
+        return;
+    SetCommandEnabled(mnuVerificar, false);
+    SetCommandEnabled(mnuProcurar, false);
+}
+
+void TfrmCompContPag::Vd_ValorCompensacao()
+{
+    if (!Editing())
+        return;
+    // Cents compared: 0,004 is no amount, and a total equal to the net value passes.
+    const auto cents = [](double value) { return std::llround(shell::RoundDec(value, 2) * 100); };
+    const qint64 total = cents(compField("VRTOTALCOMPPAG")->AsFloat());
+    const qint64 net = cents(cdsBolPag->FieldByName(QStringLiteral("VRFINALBPAG"))->AsFloat());
+    if (total == 0)
+        shell::MensErro(msg(QStringLiteral("VRCOMPZERO")));
+    if (total > net) {
+        cdsBoletosPag->Locate(kFlag, QStringLiteral("S"));
+        shell::MensErro(msg(QStringLiteral("VRCOMPMAIOR")));
+    }
+    if (total == net)
+        Vd_DataEntrPag();
 }
 
 } // namespace fcm52000::screen

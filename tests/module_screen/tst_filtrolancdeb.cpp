@@ -53,15 +53,6 @@ void confirm(TfrmFiltroLancDeb *dialog)
     QTest::mouseClick(dialog->sbtConfirma, Qt::LeftButton);
 }
 
-// The edit emptied and `text` typed into it.
-void retype(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    typeText(edit, text);
-}
-
 // "account/number" of every offered debit posting, in the list's order.
 QStringList postings(platform::TClientDataSet *debits)
 {

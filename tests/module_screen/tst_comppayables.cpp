@@ -65,6 +65,7 @@ private slots:
     void deleteIsSwallowed();
     void selectionIsKeptAcrossReloadsOfTheSameSupplier();
     void enteringAndLeavingTheGridSwitchTheCommands();
+    void tabMovesBetweenColumnsAndNothingIsEdited();
     void totalIsCheckedAgainstTheNetValue_data();
     void totalIsCheckedAgainstTheNetValue();
 
@@ -224,6 +225,28 @@ void tst_CompPayables::enteringAndLeavingTheGridSwitchTheCommands()
     // Space in the empty grid selects nothing.
     QTest::keyClick(m_screen->dbgContaPag, Qt::Key_Space);
     QVERIFY(m_screen->cdsBolPag->IsEmpty());
+}
+
+void tst_CompPayables::tabMovesBetweenColumnsAndNothingIsEdited()
+{
+    platform::TDBGrid *grid = m_screen->dbgContaPag;
+    clickCell(grid, 0, 1);
+    QCOMPARE(grid->SelectedColumn(), 1);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QCOMPARE(grid->SelectedColumn(), 2);
+    QVERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(grid->SelectedColumn(), 1);
+    // Typing or a double click changes no cell.
+    const QString due = text(m_screen->cdsBoletosPag, "VENCIMENTO");
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                       grid->visualRect(grid->model()->index(0, 1)).center());
+    typeText(grid, QStringLiteral("01"));
+    QCOMPARE(text(m_screen->cdsBoletosPag, "VENCIMENTO"), due);
+    QVERIFY(grid->hasFocus());
+    // The current cell keeps its highlight when the grid loses the focus.
+    QCOMPARE(grid->palette().color(QPalette::Inactive, QPalette::Highlight),
+             grid->palette().color(QPalette::Active, QPalette::Highlight));
 }
 
 void tst_CompPayables::totalIsCheckedAgainstTheNetValue_data()

@@ -120,10 +120,8 @@ void tst_FiltroLancDeb::initTestCase()
 // brought into the items: the filter runs silently.
 void tst_FiltroLancDeb::init()
 {
-    m_screen = m_fixture.openScreen();
+    m_screen = m_fixture.startEntry();
     QVERIFY(m_screen);
-    enterCompany(m_screen, QStringLiteral("01"));
-    m_screen->sbtIncluir->click();
     m_screen->dbeDtComp->SetDate(today());
     m_screen->dbeDtBaixa->SetDate(today());
     QTest::mouseClick(m_screen->dbrItensComp->findChildren<QRadioButton *>().at(1),
@@ -147,22 +145,9 @@ void tst_FiltroLancDeb::cleanup()
 
 void tst_FiltroLancDeb::runDialog(const Steps &steps)
 {
-    m_fixture.ui.modalAnswers << [steps](QDialog *dialog) {
-        auto *filterDialog = static_cast<TfrmFiltroLancDeb *>(dialog);
-        if (!showActive(filterDialog))
-            qWarning("the filter dialog did not become active");
-        steps(filterDialog);
-        const int result = filterDialog->result();
-        if (filterDialog->isVisible())
-            filterDialog->reject();
-        return result;
-    };
-    const int shown = m_fixture.ui.Count(ScriptedUiService::kModal);
-    m_screen->sbtFiltro->click();
-    QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kModal), shown + 1);
-    QVERIFY(showActive(m_screen));
-    QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kModal).last(),
+    QCOMPARE(runModal(m_fixture.ui, m_screen->sbtFiltro, steps),
              QStringLiteral("Filtro de Débitos a Compensar"));
+    QVERIFY(showActive(m_screen));
 }
 
 void tst_FiltroLancDeb::enteringTheItemsRunsTheDefaultsSilently()

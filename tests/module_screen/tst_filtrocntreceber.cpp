@@ -108,7 +108,8 @@ private slots:
     void emptyEndsPass();
     void pickersFillTheirLists_data();
     void pickersFillTheirLists();
-    void duplicataPickerNeedsDuplicatas();
+    void pickersRefuseAnEmptySource_data();
+    void pickersRefuseAnEmptySource();
     void optionsAreSavedInTheirOrder();
     void clientNumbersShowTheirMask();
     void desfazerTakesTheServersWindowAgain();
@@ -431,25 +432,46 @@ void tst_FiltroCntReceber::pickersFillTheirLists()
     QCOMPARE(shell::DecodeListString(list), std::optional(codes));
 }
 
-void tst_FiltroCntReceber::duplicataPickerNeedsDuplicatas()
+void tst_FiltroCntReceber::pickersRefuseAnEmptySource_data()
 {
-    // The operator's companies, taken away for a moment: the server then has no duplicata to
-    // offer.
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("branches of origin") << "FILIAL" << "rbtListaFiliOr" << "btnFiliOr"
+                                        << "Não há filial cadastrada.";
+    QTest::newRow("posting branches") << "FILIAL" << "rbtFiliLanc" << "btnFiliLanc"
+                                      << "Não há filial cadastrada.";
+    QTest::newRow("duplicatas, from the server") << "DUPLICATA" << "rbtListaDuplic"
+                                                 << "btnDuplic" << "Não há duplicata cadastrada.";
+    QTest::newRow("bank accounts") << "CONTCORR" << "rbtCCorrLista" << "btnContCorr"
+                                   << "Não há conta corrente cadastrada.";
+}
+
+void tst_FiltroCntReceber::pickersRefuseAnEmptySource()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, lista);
+    QFETCH(QString, picker);
+    QFETCH(QString, message);
+    // The table emptied for a moment from the side (its rows kept aside).
     const QString db = m_fixture.server().databasePath();
-    QVERIFY(execOnDatabase(db, "CREATE TABLE KEPT AS SELECT * FROM OPEREMPRESA"
-                               " WHERE CDOPERADOR = 'ADMIN'"));
-    QVERIFY(execOnDatabase(db, "DELETE FROM OPEREMPRESA WHERE CDOPERADOR = 'ADMIN'"));
-    runDialog([this](TfrmFiltroCntReceber *d) {
-        d->stDuplicata = shell::EncodeListString({QStringLiteral("DPF00001")});
-        QTest::mouseClick(d->rbtListaDuplic, Qt::LeftButton);
-        QTest::mouseClick(d->btnDuplic, Qt::LeftButton);
-        QVERIFY(d->cdsDuplicata->IsEmpty());
-        QCOMPARE(d->stDuplicata, shell::EncodeListString({QStringLiteral("DPF00001")}));
+    QVERIFY(execOnDatabase(db, QStringLiteral("CREATE TABLE KEPT AS SELECT * FROM %1").arg(table)));
+    QVERIFY(execOnDatabase(db, QStringLiteral("DELETE FROM %1").arg(table)));
+    const QString before = shell::EncodeListString({QStringLiteral("X")});
+    runDialog([&](TfrmFiltroCntReceber *d) {
+        for (QString *list : {&d->stFiliOrig, &d->stFiliLanc, &d->stDuplicata, &d->stContCorr})
+            *list = before;
+        QTest::mouseClick(d->findChild<QRadioButton *>(lista), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<shell::TBtnPesquisa *>(picker), Qt::LeftButton);
         QCOMPARE(m_fixture.ui.Count(ScriptedUiService::kPickMany), 0);
+        for (const QString *list : {&d->stFiliOrig, &d->stFiliLanc, &d->stDuplicata,
+                                    &d->stContCorr})
+            QCOMPARE(*list, before);
     });
-    QVERIFY(execOnDatabase(db, "INSERT INTO OPEREMPRESA SELECT * FROM KEPT"));
-    QVERIFY(execOnDatabase(db, "DROP TABLE KEPT"));
-    QCOMPARE(errors(), QStringList{"Não há duplicata cadastrada."});
+    QVERIFY(execOnDatabase(db, QStringLiteral("INSERT INTO %1 SELECT * FROM KEPT").arg(table)));
+    QVERIFY(execOnDatabase(db, QStringLiteral("DROP TABLE KEPT")));
+    QCOMPARE(errors(), QStringList{message});
 }
 
 void tst_FiltroCntReceber::optionsAreSavedInTheirOrder()

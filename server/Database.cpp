@@ -9,7 +9,6 @@ namespace server {
 
 namespace {
 
-const QString kSqliteDriver = QStringLiteral("QSQLITE");
 constexpr int kBusyTimeoutMs = 10000;
 constexpr qint64 kMmapBytes = 256LL * 1024 * 1024;
 
@@ -38,7 +37,43 @@ bool applySqlitePragmas(QSqlDatabase &db, QString *reason)
     return true;
 }
 
+QSqlDatabase openPostgres(const QString &connectionName, const DatabaseSettings &settings,
+                          QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(kPostgresDriver, connectionName);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.name);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    QString reason;
+    if (!db.isValid())
+        reason = QStringLiteral("o driver QPSQL do Qt não está instalado (pacote libqt6sql6-psql).");
+    else if (!db.open())
+        reason = db.lastError().text();
+    else {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SET TIME ZONE 'UTC'")))
+            reason = query.lastError().text();
+    }
+    if (reason.isEmpty())
+        return db;
+    *error = openFailure(settings.describe(), reason);
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+    return {};
+}
+
 } // namespace
+
+QSqlDatabase openDatabase(const QString &connectionName, const DatabaseSettings &settings,
+                          OpenMode mode, QString *error)
+{
+    if (settings.isPostgres())
+        return openPostgres(connectionName, settings, error);
+    return openDatabase(connectionName, settings.name, mode, error);
+}
 
 QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,
                           QString *error)
@@ -77,6 +112,11 @@ void closeDatabase(const QString &connectionName)
 bool isSqlite(const QSqlDatabase &db)
 {
     return db.driverName() == kSqliteDriver;
+}
+
+bool isPostgres(const QSqlDatabase &db)
+{
+    return db.driverName() == kPostgresDriver;
 }
 
 bool hasTable(const QSqlDatabase &db, const QString &table)

@@ -1,6 +1,8 @@
 #pragma once
 // Opening the server's database connections. Each thread uses its own named connection.
 
+#include "DatabaseSettings.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -13,10 +15,15 @@ enum class OpenMode { MustExist, Create };
 // sets `error` (in Portuguese, with the path) when it cannot be opened.
 QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,
                           QString *error);
+// The same for any engine of `settings`. PostgreSQL: `mode` is not used (the database must
+// exist); the session runs in UTC with the server's messages in English for the log.
+QSqlDatabase openDatabase(const QString &connectionName, const DatabaseSettings &settings,
+                          OpenMode mode, QString *error);
 // Closes and forgets the connection; call it from the thread that opened it.
 void closeDatabase(const QString &connectionName);
 
 bool isSqlite(const QSqlDatabase &db);
+bool isPostgres(const QSqlDatabase &db);
 bool hasTable(const QSqlDatabase &db, const QString &table);
 // True when the tables the server cannot run without exist; else names what is missing.
 bool hasServerSchema(const QSqlDatabase &db, QString *error);

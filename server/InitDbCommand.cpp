@@ -43,6 +43,31 @@ bool createEverything(QSqlDatabase &db, bool demo, int scale, QString *error)
         && transaction.commit(error) && analyze(db, error);
 }
 
+// PostgreSQL runs the whole creation in one transaction: a failure leaves the database empty.
+int initPostgres(const DatabaseSettings &settings, bool demo, int scale)
+{
+    QTextStream err(stderr);
+    QString error;
+    int code = exitcodes::kOk;
+    {
+        QSqlDatabase db = openDatabase(kConnection, settings, OpenMode::MustExist, &error);
+        if (!db.isValid()) {
+            err << error << '\n';
+            code = exitcodes::kFailed;
+        } else if (hasTable(db, QStringLiteral("OPERADOR"))) {
+            err << QStringLiteral("O banco de dados %1 já tem um esquema; nada foi alterado.\n")
+                       .arg(settings.describe());
+            code = exitcodes::kFailed;
+        } else if (!createEverything(db, demo, scale, &error)) {
+            err << QStringLiteral("Não foi possível criar o banco de dados %1: %2\n")
+                       .arg(settings.describe(), error);
+            code = exitcodes::kFailed;
+        }
+    }
+    closeDatabase(kConnection);
+    return code;
+}
+
 int initDatabase(const QString &path, bool demo, int scale)
 {
     QTextStream err(stderr);
@@ -119,12 +144,7 @@ int runInitDb(const QStringList &arguments)
     parser.setApplicationDescription(
         QStringLiteral("Cria o esquema do banco de dados e, com --demo, os dados de demonstração."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("db"), QStringLiteral("Arquivo do banco de dados."),
-                      QStringLiteral("ARQUIVO")});
-    parser.addOption({QStringLiteral("driver"),
-                      QStringLiteral("QSQLITE (padrão: todas as tabelas) ou QIBASE (Firebird 3 "
-                                     "embarcado: só as tabelas das consultas do cliente)."),
-                      QStringLiteral("DRIVER"), QStringLiteral("QSQLITE")});
+    addDatabaseOptions(parser);
     parser.addOption({QStringLiteral("demo"), QStringLiteral("Preenche os dados de demonstração.")});
     parser.addOption({QStringLiteral("scale"),
                       QStringLiteral("Multiplica a quantidade de boletos e lançamentos."),
@@ -132,16 +152,20 @@ int runInitDb(const QStringList &arguments)
     parser.process(arguments);
 
     QTextStream err(stderr);
-    const QString path = parser.value(QStringLiteral("db"));
+    DatabaseSettings settings;
+    QString error;
     bool numeric = false;
     const int scale = parser.value(QStringLiteral("scale")).toInt(&numeric);
-    if (path.isEmpty() || !numeric || scale < 1) {
-        err << QStringLiteral("Informe --db ARQUIVO e, se quiser, --scale com um inteiro "
-                              "positivo.\n");
+    if (!readDatabaseSettings(parser, &settings, &error) || !numeric || scale < 1) {
+        err << (error.isEmpty() ? QString() : error + QLatin1Char(' '))
+            << QStringLiteral("Informe --db e, se quiser, --scale com um inteiro positivo.\n");
         return exitcodes::kUsage;
     }
+    const QString path = settings.name;
     const bool demo = parser.isSet(QStringLiteral("demo"));
-    const QString driver = parser.value(QStringLiteral("driver")).toUpper();
+    const QString driver = settings.driver;
+    if (settings.isPostgres())
+        return initPostgres(settings, demo, scale);
     if (driver == firebird::kDriver) {
         if (parser.isSet(QStringLiteral("scale"))) {
             err << QStringLiteral("--scale vale só para SQLite: no Firebird ficam apenas as "
@@ -151,7 +175,8 @@ int runInitDb(const QStringList &arguments)
         return initFirebird(path, demo);
     }
     if (driver != QLatin1String("QSQLITE")) {
-        err << QStringLiteral("Driver desconhecido: %1 (use QSQLITE ou QIBASE).\n").arg(driver);
+        err << QStringLiteral("Driver desconhecido: %1 (use QSQLITE, QPSQL ou QIBASE).\n")
+                   .arg(driver);
         return exitcodes::kUsage;
     }
     return initDatabase(path, demo, scale);

@@ -2,7 +2,9 @@
 #include "Database.h"
 #include "Logging.h"
 #include "MethodRegistry.h"
+#include "RequestStore.h"
 #include "RpcServer.h"
+#include "SessionStore.h"
 #include "TerminationSignals.h"
 
 #include <QCommandLineParser>
@@ -12,19 +14,21 @@
 #include <QSslKey>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 namespace server {
 
 namespace {
 
 const QString kCheckConnection = QStringLiteral("compserver-check");
+const QString kHousekeepingConnection = QStringLiteral("compserver-housekeeping");
 
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Atende os clientes do servidor de aplicação."));
     parser.addHelpOption();
+    addDatabaseOptions(parser);
     parser.addOptions({
-        {QStringLiteral("db"), QStringLiteral("Arquivo SQLite."), QStringLiteral("ARQUIVO")},
         {QStringLiteral("host"), QStringLiteral("Endereço onde escutar."), QStringLiteral("ENDEREÇO"),
          QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Porta (0: qualquer porta livre)."),
@@ -53,6 +57,10 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("session-idle"),
          QStringLiteral("Segundos sem uso até a sessão expirar."), QStringLiteral("SEGUNDOS"),
          QString::number(8 * 3600)},
+        {QStringLiteral("request-keep"),
+         QStringLiteral("Segundos que a resposta de uma requisição fica guardada para um "
+                        "reenvio."),
+         QStringLiteral("SEGUNDOS"), QString::number(7 * 86400)},
         {QStringLiteral("threads"), QStringLiteral("Linhas de execução que atendem conexões."),
          QStringLiteral("N"), QString::number(qMax(4, QThread::idealThreadCount()))},
         {QStringLiteral("cert"), QStringLiteral("Certificado PEM (ativa TLS)."),
@@ -127,9 +135,11 @@ bool readLimits(const QCommandLineParser &parser, ServerConfig *config, QString 
 
 bool readConfig(const QCommandLineParser &parser, ServerConfig *config, QString *error)
 {
-    config->databasePath = parser.value(QStringLiteral("db"));
-    if (config->databasePath.isEmpty()) {
-        *error = QStringLiteral("Informe o banco de dados com --db ARQUIVO.");
+    if (!readDatabaseSettings(parser, &config->database, error))
+        return false;
+    if (config->database.driver != kSqliteDriver && !config->database.isPostgres()) {
+        *error = QStringLiteral("O servidor roda em QSQLITE ou QPSQL, não em %1.")
+                     .arg(config->database.driver);
         return false;
     }
     if (!config->address.setAddress(parser.value(QStringLiteral("host")))) {
@@ -137,12 +147,15 @@ bool readConfig(const QCommandLineParser &parser, ServerConfig *config, QString 
                      .arg(parser.value(QStringLiteral("host")));
         return false;
     }
-    quint64 port = 0, maxFrame = 0, idle = 0, threads = 0;
+    quint64 port = 0, maxFrame = 0, idle = 0, threads = 0, keep = 0;
     if (!positiveNumber(parser, QStringLiteral("port"), 0, 65535, &port, error)
         || !positiveNumber(parser, QStringLiteral("max-frame"), 64, 0xFFFFFFFFu, &maxFrame, error)
         || !positiveNumber(parser, QStringLiteral("session-idle"), 1, 30 * 86400, &idle, error)
-        || !positiveNumber(parser, QStringLiteral("threads"), 1, 256, &threads, error))
+        || !positiveNumber(parser, QStringLiteral("threads"), 1, 256, &threads, error)
+        || !positiveNumber(parser, QStringLiteral("request-keep"), 60, 366 * 86400, &keep,
+                           error))
         return false;
+    config->requestKeep = std::chrono::seconds(keep);
     config->port = quint16(port);
     config->maxFrameSize = quint32(maxFrame);
     config->sessionIdle = std::chrono::seconds(idle);
@@ -164,16 +177,56 @@ bool readConfig(const QCommandLineParser &parser, ServerConfig *config, QString 
     return true;
 }
 
-bool checkDatabase(const QString &path, QString *error)
+// The schema must be there; sessions (a table newer than some databases) are added.
+bool checkDatabase(const DatabaseSettings &settings, QString *error)
 {
     bool usable = false;
     {
-        QSqlDatabase db = openDatabase(kCheckConnection, path, OpenMode::MustExist, error);
-        usable = db.isValid() && hasServerSchema(db, error);
+        QSqlDatabase db = openDatabase(kCheckConnection, settings, OpenMode::MustExist, error);
+        usable = db.isValid() && hasServerSchema(db, error) && createSessionSchema(db, error);
     }
     closeDatabase(kCheckConnection);
     return usable;
 }
+
+// Deletes the answers kept longer than the setting and the expired sessions: at start, then
+// every hour, on a connection of the main thread.
+class Housekeeping
+{
+public:
+    Housekeeping(const ServerConfig &config) : m_config(config)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { run(); });
+        m_timer.start(std::chrono::hours(1));
+        run();
+    }
+    ~Housekeeping() { closeDatabase(kHousekeepingConnection); }
+
+private:
+    void run()
+    {
+        QString error;
+        QSqlDatabase db = QSqlDatabase::database(kHousekeepingConnection, false);
+        if (!db.isOpen())
+            db = openDatabase(kHousekeepingConnection, m_config.database, OpenMode::MustExist,
+                              &error);
+        const int dropped = db.isValid() ? dropOldRequests(db, m_config.requestKeep, &error) : -1;
+        if (dropped < 0) {
+            qCWarning(lcServer, "limpeza das requisições antigas falhou: %s", qPrintable(error));
+            return;
+        }
+        try {
+            SessionStore(m_config.sessionIdle).dropExpired(db);
+        } catch (const std::exception &e) {
+            qCWarning(lcServer, "limpeza das sessões expiradas falhou: %s", e.what());
+        }
+        if (dropped > 0)
+            qCInfo(lcServer, "%d resposta(s) de requisição antiga(s) apagada(s)", dropped);
+    }
+
+    const ServerConfig &m_config;
+    QTimer m_timer;
+};
 
 bool writePortFile(const QString &path, quint16 port, QString *error)
 {
@@ -210,7 +263,7 @@ int runServe(const QStringList &arguments)
         err << error << '\n';
         return exitcodes::kUsage;
     }
-    if (!checkDatabase(config.databasePath, &error)) {
+    if (!checkDatabase(config.database, &error)) {
         err << error << '\n';
         return exitcodes::kFailed;
     }
@@ -231,6 +284,7 @@ int runServe(const QStringList &arguments)
     QTextStream(stdout) << QStringLiteral("compserver escutando em %1:%2\n")
                                .arg(server.serverAddress().toString()).arg(server.serverPort())
                         << Qt::flush;
+    Housekeeping housekeeping(config);
     quitOnTerminationSignals();
     const int code = QCoreApplication::exec();
     server.stop();

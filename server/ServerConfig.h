@@ -1,6 +1,8 @@
 #pragma once
 // Settings of a running server, from the command line of `compserver serve`.
 
+#include "DatabaseSettings.h"
+
 #include "rpc/Frame.h"
 
 #include <QHostAddress>
@@ -13,7 +15,7 @@ namespace server {
 
 struct ServerConfig
 {
-    QString databasePath;
+    DatabaseSettings database;
     QHostAddress address = QHostAddress::LocalHost;
     quint16 port = 0;                              // 0: any free port
     quint32 maxFrameSize = rpc::kDefaultMaxFrameSize; // once the connection has a session
@@ -28,6 +30,8 @@ struct ServerConfig
     int maxConnections = 1000;
     int maxConnectionsPerAddress = 100;
     std::chrono::milliseconds sessionIdle = std::chrono::hours(8);
+    // Answers of retry-safe calls are kept this long for a resend, then deleted.
+    std::chrono::seconds requestKeep = std::chrono::hours(7 * 24);
     int workerThreads = 4;
     std::optional<QSslConfiguration> tls;          // TLS when a certificate was given
 };

@@ -15,9 +15,13 @@ Transaction::~Transaction()
 
 bool Transaction::begin(QString *error)
 {
-    if (isSqlite(m_db)) {
-        m_open = run(m_writes ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"),
-                     error);
+    QString statement = QStringLiteral("BEGIN");
+    if (isSqlite(m_db) && m_writes)
+        statement = QStringLiteral("BEGIN IMMEDIATE");
+    else if (isPostgres(m_db) && !m_writes)
+        statement = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    if (isSqlite(m_db) || isPostgres(m_db)) {
+        m_open = run(statement, error);
     } else {
         m_open = m_db.transaction();
         if (!m_open && error)
@@ -30,8 +34,9 @@ bool Transaction::commit(QString *error)
 {
     if (!m_open)
         return false;
-    const bool done = isSqlite(m_db) ? run(QStringLiteral("COMMIT"), error) : m_db.commit();
-    if (!done && !isSqlite(m_db) && error)
+    const bool plain = isSqlite(m_db) || isPostgres(m_db);
+    const bool done = plain ? run(QStringLiteral("COMMIT"), error) : m_db.commit();
+    if (!done && !plain && error)
         *error = m_db.lastError().text();
     if (done)
         m_open = false;
@@ -45,7 +50,7 @@ void Transaction::rollback()
     if (!m_open)
         return;
     m_open = false;
-    if (isSqlite(m_db))
+    if (isSqlite(m_db) || isPostgres(m_db))
         run(QStringLiteral("ROLLBACK"), nullptr);
     else
         m_db.rollback();

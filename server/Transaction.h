@@ -1,7 +1,9 @@
 #pragma once
 // One transaction on a connection; rolled back unless committed. On SQLite a write
 // transaction takes the write lock at once (BEGIN IMMEDIATE), so a read-then-write never
-// fails half-way with SQLITE_BUSY: it waits for the busy timeout instead.
+// fails half-way with SQLITE_BUSY: it waits for the busy timeout instead. On PostgreSQL a
+// write transaction runs at READ COMMITTED and the methods lock the rows they change, in a
+// fixed order (docs/operations.md); a read-only one reads one snapshot (REPEATABLE READ).
 
 #include <QSqlDatabase>
 #include <QString>

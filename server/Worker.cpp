@@ -19,8 +19,8 @@ Worker::~Worker() = default;
 
 bool Worker::openDatabase(QString *error)
 {
-    QSqlDatabase db = server::openDatabase(m_connectionName, m_config.databasePath,
-                                   OpenMode::MustExist, error);
+    QSqlDatabase db = server::openDatabase(m_connectionName, m_config.database,
+                                           OpenMode::MustExist, error);
     if (!db.isValid())
         return false;
     m_dispatcher = std::make_unique<Dispatcher>(m_registry, m_sessions, db, &m_throttle);

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <tuple>
 
 namespace server::methods {
 
@@ -87,6 +88,7 @@ GenerationResult CompensationGenerator::generate(const CompensationInput &input)
             refuse(refusal::kAccess, kNoCompanyAccess);
         checkHeader(input);
         checkTypes(input);
+        lockRows(input);
         const Payable payable = loadPayable(input);
         const QList<Item> items = loadItems(input);
         qint64 total = 0;
@@ -182,6 +184,27 @@ void CompensationGenerator::checkTypes(const CompensationInput &input)
                                               "cadastrado.")
                                    .arg(input.receivableAdjustmentType));
     }
+}
+
+// Generations and deletions over the same boletos wait for each other here, before anything
+// is read, and never deadlock: the payable boleto first, then the items in key order.
+void CompensationGenerator::lockRows(const CompensationInput &input)
+{
+    methods::lockRows(m_db,
+                      QStringLiteral("SELECT 1 FROM BOLETOPAG WHERE CDFILIBPAG = ?"
+                                     " AND NRLANBOLPAG = ?"),
+                      {input.payableBranch, input.payableNumber});
+    QList<ItemKey> keys = input.items;
+    std::sort(keys.begin(), keys.end(), [](const ItemKey &a, const ItemKey &b) {
+        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
+    });
+    const QString item = input.kind == ItemKind::ReceivableBoletos
+                             ? QStringLiteral("SELECT 1 FROM BOLETOREC WHERE CDFILIBOLREC = ?"
+                                              " AND NRLANBOLREC = ?")
+                             : QStringLiteral("SELECT 1 FROM MOVDEBIBANC WHERE CDREDUCONT = ?"
+                                              " AND NRMOVIDEBI = ?");
+    for (const ItemKey &key : keys)
+        methods::lockRows(m_db, item, {key.first, key.second});
 }
 
 CompensationGenerator::Payable CompensationGenerator::loadPayable(const CompensationInput &input)
@@ -514,17 +537,12 @@ void CompensationGenerator::insertPayableSide(const CompensationInput &input,
 
 QString CompensationGenerator::nextNumber(const QString &sequence, const QString &key)
 {
-    const QSqlQuery update = runQuery(
-        m_db,
-        QStringLiteral(
-            "UPDATE SEQUENCIA SET NRULTIMO = NRULTIMO + 1 WHERE NMSEQUENCIA = ? AND CDCHAVE = ?"),
-        {sequence, key});
-    if (update.numRowsAffected() == 0) {
-        runQuery(m_db,
-                 QStringLiteral("INSERT INTO SEQUENCIA (NMSEQUENCIA, CDCHAVE, NRULTIMO)"
-                                " VALUES (?, ?, 1)"),
-                 {sequence, key});
-    }
+    // One statement, so two first numbers of a new key cannot both insert.
+    runQuery(m_db,
+             QStringLiteral("INSERT INTO SEQUENCIA (NMSEQUENCIA, CDCHAVE, NRULTIMO) VALUES (?, ?, 1)"
+                            " ON CONFLICT (NMSEQUENCIA, CDCHAVE)"
+                            " DO UPDATE SET NRULTIMO = SEQUENCIA.NRULTIMO + 1"),
+             {sequence, key});
     return scalar(m_db,
                   QStringLiteral("SELECT NRULTIMO FROM SEQUENCIA WHERE NMSEQUENCIA = ?"
                                  " AND CDCHAVE = ?"),

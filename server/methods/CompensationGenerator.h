@@ -26,6 +26,7 @@ private:
 
     void checkHeader(const CompensationInput &input);
     void checkTypes(const CompensationInput &input);
+    void lockRows(const CompensationInput &input);
     Payable loadPayable(const CompensationInput &input);
     QList<Item> loadItems(const CompensationInput &input);
     Item loadReceivable(const CompensationInput &input, const ItemKey &key);

@@ -17,12 +17,43 @@ QString CompensationRemover::remove(const QString &operatorCode, const QString &
 {
     if (!operatorHasCompany(m_db, operatorCode, company))
         return kNoCompanyAccess;
+    lockRows(company, number);
     const QString refused = refusal(company, number);
     if (!refused.isEmpty())
         return refused;
     restoreBalances(company, number);
     deleteRows(company, number);
     return kOk;
+}
+
+// The same order as a generation: the compensation (which only deletions lock), its payable
+// boleto, then its items in key order. A second deletion of it waits here and then finds it gone.
+void CompensationRemover::lockRows(const QString &company, const QString &number)
+{
+    const QVariantList key = {company, number};
+    methods::lockRows(
+        m_db, QStringLiteral("SELECT 1 FROM COMPPAG WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?"),
+        key);
+    methods::lockRows(m_db,
+                      QStringLiteral("SELECT 1 FROM BOLETOPAG B WHERE EXISTS (SELECT 1 FROM"
+                                     " COMPPAG C WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?"
+                                     " AND C.CDFILIAL = B.CDFILIBPAG"
+                                     " AND C.NRLANBOLPAG = B.NRLANBOLPAG)"),
+                      key);
+    methods::lockRows(m_db,
+                      QStringLiteral("SELECT 1 FROM BOLETOREC R JOIN ITEMCOMPPAG I"
+                                     " ON I.CDFILIBOLREC = R.CDFILIBOLREC"
+                                     " AND I.NRLANBOLREC = R.NRLANBOLREC"
+                                     " WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?"
+                                     " ORDER BY R.CDFILIBOLREC, R.NRLANBOLREC"),
+                      key);
+    methods::lockRows(m_db,
+                      QStringLiteral("SELECT 1 FROM MOVDEBIBANC M JOIN ITEMCOMPPAG I"
+                                     " ON I.CDREDUCONT = M.CDREDUCONT"
+                                     " AND I.NRMOVIDEBI = M.NRMOVIDEBI"
+                                     " WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?"
+                                     " ORDER BY M.CDREDUCONT, M.NRMOVIDEBI"),
+                      key);
 }
 
 QString CompensationRemover::refusal(const QString &company, const QString &number)

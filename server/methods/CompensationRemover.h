@@ -20,6 +20,7 @@ public:
     QString remove(const QString &operatorCode, const QString &company, const QString &number);
 
 private:
+    void lockRows(const QString &company, const QString &number);
     QString refusal(const QString &company, const QString &number);
     void restoreBalances(const QString &company, const QString &number);
     void deleteRows(const QString &company, const QString &number);

@@ -43,6 +43,12 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
     return query.next() ? query.value(0) : QVariant();
 }
 
+void lockRows(const QSqlDatabase &db, const QString &select, const QVariantList &values)
+{
+    if (db.driverName() == QLatin1String("QPSQL"))
+        runQuery(db, select + QStringLiteral(" FOR UPDATE"), values);
+}
+
 QVariant sqlDate(QDate date)
 {
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();

@@ -28,6 +28,11 @@ bool tryRun(QSqlQuery &query, const QString &sql, const QVariantList &values, QS
 // The first column of the first row; an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
+// Locks the rows `select` reads until the transaction ends, in the order it reads them
+// (PostgreSQL: SELECT ... FOR UPDATE). On SQLite a write transaction already holds the one
+// write lock of the database, so there is nothing to do.
+void lockRows(const QSqlDatabase &db, const QString &select, const QVariantList &values);
+
 // Dates are stored as 'YYYY-MM-DD' texts; an invalid date is NULL.
 QVariant sqlDate(QDate date);
 QDate dateFromSql(const QVariant &value);

@@ -1,5 +1,6 @@
 #include "Schema.h"
 #include "SchemaSql.h"
+#include "Database.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,7 +25,9 @@ bool runStatements(QSqlDatabase &db, const QStringList &statements, QString *err
 
 bool createSchema(QSqlDatabase &db, QString *error)
 {
-    return runStatements(db, schema::createStatements(), error);
+    return runStatements(db,
+                         isPostgres(db) ? schema::postgresStatements() : schema::createStatements(),
+                         error);
 }
 
 bool createFirebirdSchema(QSqlDatabase &db, QString *error)

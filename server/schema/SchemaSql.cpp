@@ -1,5 +1,7 @@
 #include "SchemaSql.h"
 
+#include <QRegularExpression>
+
 namespace server::schema {
 
 namespace {
@@ -223,6 +225,18 @@ const char *const kFirebirdRoutines[] = {
     " AS BEGIN RETURN POSITION(B IN A); END",
 };
 
+// The Oracle texts of the lookups call NVL; the filters' texts call INSTR. A list of codes
+// too long for placeholders travels as one JSON array read with SQLite's json_each (SqlWhere):
+// json_each(text) gives PostgreSQL the same.
+const char *const kPostgresRoutines[] = {
+    "CREATE FUNCTION JSON_EACH (LIST TEXT) RETURNS TABLE (VALUE TEXT) LANGUAGE SQL IMMUTABLE"
+    " AS 'SELECT JSON_ARRAY_ELEMENTS_TEXT(CAST(LIST AS JSON))'",
+    "CREATE FUNCTION NVL (A TEXT, B TEXT) RETURNS TEXT LANGUAGE SQL IMMUTABLE"
+    " AS 'SELECT COALESCE(A, B)'",
+    "CREATE FUNCTION INSTR (A TEXT, B TEXT) RETURNS INTEGER LANGUAGE SQL IMMUTABLE"
+    " AS 'SELECT STRPOS(A, B)'",
+};
+
 template<std::size_t N>
 QStringList toList(const char *const (&statements)[N])
 {
@@ -249,6 +263,23 @@ const QStringList &firebirdRoutineStatements()
 const QStringList &createStatements()
 {
     static const QStringList statements = referenceStatements() + toList(kBusinessStatements);
+    return statements;
+}
+
+} // namespace server::schema
+
+namespace server::schema {
+
+const QStringList &postgresStatements()
+{
+    static const QStringList statements = [] {
+        // INTEGER is 32 bits on PostgreSQL: money columns get 64, as SQLite's integers have.
+        static const QRegularExpression money(QStringLiteral("\\b(VR[A-Z]+) INTEGER\\b"));
+        QStringList list;
+        for (QString statement : createStatements())
+            list += statement.replace(money, QStringLiteral("\\1 BIGINT"));
+        return list + toList(kPostgresRoutines);
+    }();
     return statements;
 }
 

@@ -11,6 +11,9 @@ const QStringList &createStatements();
 // The leading part of createStatements(): the shell and reference tables that the client's
 // lookups read, written so that Firebird runs them unchanged.
 const QStringList &referenceStatements();
+// Every table on PostgreSQL: createStatements() with money in BIGINT cents, then the
+// functions the lookups' Oracle texts call (NVL, INSTR).
+const QStringList &postgresStatements();
 // Firebird's routines the lookups' InterBase texts call: PARAM, NVLSTR and INSTR.
 const QStringList &firebirdRoutineStatements();
 

@@ -94,7 +94,7 @@ rpc::Answer Dispatcher::route(const rpc::Request &request, ConnectionState &conn
     if (std::optional<QCborValue> value = runBuiltin(request, connection))
         return okAnswer(request, *value);
 
-    const std::optional<SessionInfo> session = m_sessions.touch(connection.token);
+    const std::optional<SessionInfo> session = m_sessions.touch(m_db, connection.token);
     if (!session) {
         connection.token.clear();
         return errorAnswer(request, codes::kNoSession, kNoSessionText);
@@ -162,8 +162,8 @@ rpc::Answer Dispatcher::finishLogin(qint64 id, const PasswordCheck &check, bool 
         m_throttle->succeeded(check.operatorCode);
     try {
         if (!connection.token.isEmpty())
-            m_sessions.remove(connection.token);
-        connection.token = m_sessions.create(info);
+            m_sessions.remove(m_db, connection.token);
+        connection.token = m_sessions.create(m_db, info);
     } catch (const std::exception &e) {
         return serverFault(request, QString::fromStdString(e.what()));
     }
@@ -177,7 +177,7 @@ QCborValue Dispatcher::attach(const QCborArray &args, ConnectionState &connectio
 {
     expectCount(args, 1, QStringLiteral("Attach"));
     const QString token = textArg(args, 0, QStringLiteral("token"));
-    const std::optional<SessionInfo> info = m_sessions.touch(token);
+    const std::optional<SessionInfo> info = m_sessions.touch(m_db, token);
     if (!info)
         return rpc::checkedFail(kNoSessionText);
     connection.token = token;
@@ -187,7 +187,7 @@ QCborValue Dispatcher::attach(const QCborArray &args, ConnectionState &connectio
 QCborValue Dispatcher::logout(ConnectionState &connection)
 {
     if (!connection.token.isEmpty())
-        m_sessions.remove(connection.token);
+        m_sessions.remove(m_db, connection.token);
     connection.token.clear();
     return QCborValue(true);
 }

@@ -1,4 +1,6 @@
 #include "RequestStore.h"
+#include "Database.h"
+#include "SessionStore.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -15,8 +17,10 @@ bool createRpcSchema(QSqlDatabase &db, QString *error)
                                   " CDOPERADOR VARCHAR(12) NOT NULL,"
                                   " DSRESUMO VARCHAR(64) NOT NULL,"
                                   " DTCRIACAO TIMESTAMP NOT NULL,"
-                                  " RESPOSTA BLOB NOT NULL)")))
-        return true;
+                                  " RESPOSTA %1 NOT NULL)")
+                       .arg(isPostgres(db) ? QStringLiteral("BYTEA") : QStringLiteral("BLOB")))
+        && query.exec(QStringLiteral("CREATE INDEX RPCREQUISICAO_DATA ON RPCREQUISICAO (DTCRIACAO)")))
+        return createSessionSchema(db, error);
     if (error)
         *error = query.lastError().text();
     return false;
@@ -36,11 +40,33 @@ qsizetype RequestStore::idLength(const QString &requestId)
     return QStringView(requestId).toUcs4().size();
 }
 
+int dropOldRequests(QSqlDatabase &db, std::chrono::seconds age, QString *error)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM RPCREQUISICAO WHERE DTCRIACAO < ?"));
+    query.addBindValue(
+        QDateTime::currentDateTimeUtc().addSecs(-age.count()).toString(Qt::ISODate));
+    if (query.exec())
+        return query.numRowsAffected();
+    *error = query.lastError().text();
+    return -1;
+}
+
 RequestStore::Lookup RequestStore::find(const QString &requestId, const QString &operatorCode,
                                         const QString &digest, QCborValue *answer,
                                         QString *error) const
 {
     QSqlQuery query(m_db);
+    if (isPostgres(m_db)) {
+        // A resend may reach another process while the first is still at work: it waits
+        // here for the first to finish, then finds its answer. SQLite's write lock does that.
+        query.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"));
+        query.addBindValue(requestId);
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            return Lookup::Failed;
+        }
+    }
     query.prepare(QStringLiteral(
         "SELECT CDOPERADOR, DSRESUMO, RESPOSTA FROM RPCREQUISICAO WHERE RID = ?"));
     query.addBindValue(requestId);

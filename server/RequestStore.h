@@ -7,11 +7,14 @@
 #include <QCborValue>
 #include <QSqlDatabase>
 #include <QString>
+#include <chrono>
 
 namespace server {
 
-// Creates RPCREQUISICAO; init-db calls it after createSchema.
+// Creates RPCREQUISICAO and SESSAO; init-db calls it after createSchema.
 bool createRpcSchema(QSqlDatabase &db, QString *error);
+// Deletes the answers older than `age`: the number deleted, or -1 with `error`.
+int dropOldRequests(QSqlDatabase &db, std::chrono::seconds age, QString *error);
 
 class RequestStore
 {

@@ -93,7 +93,7 @@ void tst_Dispatcher::initTestCase()
                                                     return QCborValue(ctx.operatorCode);
                                                 }, false, false});
     m_dispatcher = std::make_unique<Dispatcher>(m_registry, m_sessions, m_db);
-    m_token = m_sessions.create({QStringLiteral("ANA"), QStringLiteral("Ana")});
+    m_token = m_sessions.create(m_db, {QStringLiteral("ANA"), QStringLiteral("Ana")});
 }
 
 void tst_Dispatcher::init()
@@ -167,7 +167,7 @@ void tst_Dispatcher::repeatedRequestIdGetsFirstAnswer()
 void tst_Dispatcher::requestIdOfAnotherOperatorIsRefused()
 {
     QVERIFY(call(QStringLiteral("Conta"), QStringLiteral("r-x")).ok);
-    const QString other = m_sessions.create({QStringLiteral("BETO"), QStringLiteral("Beto")});
+    const QString other = m_sessions.create(m_db, {QStringLiteral("BETO"), QStringLiteral("Beto")});
     const rpc::Answer answer = call(QStringLiteral("Conta"), QStringLiteral("r-x"), other);
     QCOMPARE(answer.code, codes::kBadRequestId);
     QCOMPARE(countRows(), 1);

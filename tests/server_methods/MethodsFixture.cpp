@@ -2,6 +2,8 @@
 
 #include "rpc/PacketFields.h"
 
+#include "Database.h"
+
 #include "rpc/Message.h"
 
 #include <QCborMap>
@@ -38,7 +40,20 @@ Key keyOf(QSqlDatabase db, const QString &sql, const QVariantList &values)
 
 } // namespace
 
-DemoServer::DemoServer() = default;
+void addEngineRows()
+{
+    QTest::addColumn<testutil::Engine>("engine");
+    for (testutil::Engine engine : testutil::engines())
+        QTest::newRow(qPrintable(testutil::engineName(engine))) << engine;
+}
+
+testutil::Engine currentEngine()
+{
+    QFETCH_GLOBAL(testutil::Engine, engine);
+    return engine;
+}
+
+DemoServer::DemoServer(testutil::Engine engine) : m_engine(engine) {}
 
 DemoServer::~DemoServer()
 {
@@ -50,21 +65,48 @@ DemoServer::~DemoServer()
 
 bool DemoServer::start()
 {
-    if (!m_server.start()) {
-        m_error = m_server.errorString();
+    return use(m_engine);
+}
+
+void DemoServer::useCurrentEngine()
+{
+    const testutil::Engine engine = currentEngine();
+    const QString why = testutil::engineUnavailable(engine);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    QVERIFY2(use(engine), qPrintable(m_error));
+}
+
+bool DemoServer::use(testutil::Engine engine)
+{
+    std::unique_ptr<Backend> &backend = m_backends[engine];
+    if (!backend)
+        backend = std::make_unique<Backend>(engine);
+    if (backend->started) {
+        m_engine = engine;
+        return true;
+    }
+    m_error = testutil::engineUnavailable(engine);
+    if (!m_error.isEmpty())
+        return false;
+    if (!backend->server.start()) {
+        m_error = backend->server.errorString();
         return false;
     }
-    if (!m_admin.connectTo(m_server.port()) || !m_admin.login(kAdmin, testutil::demoPassword())) {
-        m_error = m_admin.lastError();
+    if (!backend->admin.connectTo(backend->server.port())
+        || !backend->admin.login(kAdmin, testutil::demoPassword())) {
+        m_error = backend->admin.lastError();
         return false;
     }
+    backend->started = true;
+    m_engine = engine;
     return true;
 }
 
 std::unique_ptr<testutil::RawClient> DemoServer::connect(const QString &operatorCode)
 {
     auto client = std::make_unique<testutil::RawClient>();
-    if (!client->connectTo(m_server.port())
+    if (!client->connectTo(port())
         || !client->login(operatorCode, testutil::demoPassword()))
         return nullptr;
     return client;
@@ -72,13 +114,14 @@ std::unique_ptr<testutil::RawClient> DemoServer::connect(const QString &operator
 
 QSqlDatabase DemoServer::db()
 {
-    const QString name = QStringLiteral("fixture-%1").arg(m_server.databasePath());
+    const server::DatabaseSettings settings = current().server.databaseSettings();
+    const QString name = QStringLiteral("fixture-%1").arg(settings.describe());
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(m_server.databasePath());
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    db.open();
+    QString error;
+    QSqlDatabase db = server::openDatabase(name, settings, server::OpenMode::MustExist, &error);
+    if (!db.isValid())
+        qWarning("%s", qPrintable(error));
     m_connections += name;
     return db;
 }

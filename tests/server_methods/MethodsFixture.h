@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <map>
 #include <memory>
 
 namespace fixture {
@@ -21,27 +22,57 @@ struct Key
     QString second;
 };
 
+// The global data of a test that runs a row per engine (initTestCase_data).
+void addEngineRows();
+// The engine of the current global row.
+testutil::Engine currentEngine();
+
+// The demo server of one engine, or of each engine in turn: use() picks the engine of the
+// current row and starts its server the first time.
 class DemoServer
 {
 public:
-    DemoServer();
+    explicit DemoServer(testutil::Engine engine = testutil::Engine::SQLite);
     ~DemoServer();
 
-    // Creates the demo database, starts the server and logs ADMIN in.
+    // Creates the demo database, starts the server and logs ADMIN in (the current engine).
     bool start();
+    // Makes `engine` current, starting its server when it is not running yet.
+    bool use(testutil::Engine engine);
+    testutil::Engine engine() const { return m_engine; }
     QString errorString() const { return m_error; }
 
-    testutil::RawClient &admin() { return m_admin; }
+    testutil::RawClient &admin() { return current().admin; }
     // A new connection logged in as `operatorCode`; null on failure.
     std::unique_ptr<testutil::RawClient> connect(const QString &operatorCode);
-    quint16 port() const { return m_server.port(); }
-    QString databasePath() const { return m_server.databasePath(); }
-    // A read connection of this thread to the server's database file.
+    quint16 port() const { return current().server.port(); }
+    QString databasePath() const { return current().server.databasePath(); }
+    testutil::ServerProcess &process() { return current().server; }
+    // A connection of this thread to the server's database.
     QSqlDatabase db();
 
+    // For init(): uses the engine of the current row; skips the test when this machine lacks
+    // it, fails it when its server does not start.
+    void useCurrentEngine();
+
 private:
-    testutil::ServerProcess m_server;
-    testutil::RawClient m_admin;
+    struct Backend
+    {
+        explicit Backend(testutil::Engine engine) : server(options(engine)) {}
+        static testutil::ServerProcess::Options options(testutil::Engine engine)
+        {
+            testutil::ServerProcess::Options options;
+            options.engine = engine;
+            return options;
+        }
+        testutil::ServerProcess server;
+        testutil::RawClient admin;
+        bool started = false;
+    };
+    Backend &current() const { return *m_backends.at(m_engine); }
+
+    testutil::Engine m_engine;
+    std::map<testutil::Engine, std::unique_ptr<Backend>> m_backends;
     QString m_error;
     QStringList m_connections;
 };

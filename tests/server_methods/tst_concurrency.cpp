@@ -1,7 +1,9 @@
-// Several clients race for a few seconds on a few overlapping payable boletos, receivable
-// boletos and bank debits, generating and deleting compensations; afterwards the database
-// must show no boleto settled beyond its worth, no item used twice, every "OK" kept and every
-// refusal without trace.
+// Eight clients race for a few seconds on a few overlapping payable boletos, receivable
+// boletos and bank debits, generating and deleting compensations, on each engine, and on
+// PostgreSQL also spread over three server processes on one database; some generations are
+// sent again with their request id through another process, as a client does after a lost
+// answer. Afterwards the database must show no boleto settled beyond its worth, no item used
+// twice, every "OK" kept with its request id and every refusal without trace.
 
 #include "MethodsFixture.h"
 
@@ -19,7 +21,7 @@ using fixture::Key;
 
 namespace {
 
-constexpr int kClients = 6;
+constexpr int kClients = 8;
 constexpr auto kDuration = std::chrono::seconds(3);
 
 QList<Key> keys(QSqlDatabase db, const QString &sql)
@@ -46,8 +48,11 @@ struct Outcome
 {
     std::set<QString> generated; // answered "OK"
     std::set<QString> deleted;   // answered "OK"
+    QStringList generatedIds; // the request ids of the generations answered "OK"
+    int calls = 0;
     int refusedGenerations = 0;
     int refusedDeletions = 0;
+    int resent = 0; // generations sent again through another process, answered the same
     QStringList faults; // call errors or answers of the wrong shape
 };
 
@@ -58,14 +63,15 @@ class tst_Concurrency : public QObject
     Q_OBJECT
 
 private slots:
+    void racingClientsNeverOversettle_data();
     void racingClientsNeverOversettle();
 
 private:
     void race(int index);
     Generation randomGeneration(std::mt19937 &random);
-    void checkInvariants();
+    void checkInvariants(QSqlDatabase db, testutil::Engine engine);
 
-    fixture::DemoServer m_server;
+    QList<quint16> m_ports; // one per server process
     QList<Key> m_payables;
     QList<Key> m_receivables;
     QList<Key> m_debits;
@@ -75,10 +81,37 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
 };
 
+void tst_Concurrency::racingClientsNeverOversettle_data()
+{
+    QTest::addColumn<testutil::Engine>("engine");
+    QTest::addColumn<int>("processes");
+    QTest::newRow("SQLite") << testutil::Engine::SQLite << 1;
+    QTest::newRow("PostgreSQL") << testutil::Engine::PostgreSQL << 1;
+    QTest::newRow("PostgreSQL, three processes") << testutil::Engine::PostgreSQL << 3;
+}
+
 void tst_Concurrency::racingClientsNeverOversettle()
 {
-    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-    QSqlDatabase db = m_server.db();
+    QFETCH(testutil::Engine, engine);
+    QFETCH(int, processes);
+    if (const QString why = testutil::engineUnavailable(engine); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    fixture::DemoServer server(engine);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    std::vector<std::unique_ptr<testutil::ServerProcess>> others;
+    m_ports = {server.port()};
+    for (int i = 1; i < processes; ++i) {
+        testutil::ServerProcess::Options options;
+        options.shareDatabaseOf = &server.process();
+        others.push_back(std::make_unique<testutil::ServerProcess>(options));
+        QVERIFY2(others.back()->start(), qPrintable(others.back()->errorString()));
+        m_ports += others.back()->port();
+    }
+    m_payables.clear();
+    m_alive.clear();
+    m_outcome = Outcome();
+
+    QSqlDatabase db = server.db();
     for (const char *invoice : {"000101", "000102", "000106", "000110"})
         m_payables += fixture::payableKey(db, QString::fromLatin1(invoice));
     m_payables += fixture::payableKey(db, QStringLiteral("000101"), QStringLiteral("02"));
@@ -88,11 +121,11 @@ void tst_Concurrency::racingClientsNeverOversettle()
                      "SELECT R.CDFILIBOLREC, R.NRLANBOLREC FROM BOLETOREC R JOIN CONTARECEBER D"
                      " ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
                      " WHERE R.CDEMPRESA = '01' AND R.IDSITBREC = 'A' AND D.DTENTRSAID <= '%1'"
-                     " ORDER BY R.VRFINALBREC LIMIT 8")
+                     " ORDER BY R.VRFINALBREC, R.CDFILIBOLREC, R.NRLANBOLREC LIMIT 8")
                      .arg(today));
     m_debits = keys(db, QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI FROM MOVDEBIBANC"
                                        " WHERE CDEMPRESA = '01' AND IDSITMOVI = 'A'"
-                                       " ORDER BY VRMOVIDEBI LIMIT 6"));
+                                       " ORDER BY VRMOVIDEBI, CDREDUCONT, NRMOVIDEBI LIMIT 6"));
     QCOMPARE(m_receivables.size(), 8);
     QCOMPARE(m_debits.size(), 6);
 
@@ -107,10 +140,14 @@ void tst_Concurrency::racingClientsNeverOversettle()
     QVERIFY(!m_outcome.generated.empty());
     QVERIFY(m_outcome.refusedGenerations > 0);
     QVERIFY(!m_outcome.deleted.empty());
-    qInfo("%zu generated, %d refused, %zu deleted, %d deletions refused",
+    QVERIFY(m_outcome.resent > 0);
+    qInfo("%s, %d process(es), %d clients: %d calls; %zu generated, %d refused; %zu deleted, "
+          "%d deletions refused; %d generations resent through another process, each "
+          "answered as the first time",
+          qPrintable(testutil::engineName(engine)), processes, kClients, m_outcome.calls,
           m_outcome.generated.size(), m_outcome.refusedGenerations, m_outcome.deleted.size(),
-          m_outcome.refusedDeletions);
-    checkInvariants();
+          m_outcome.refusedDeletions, m_outcome.resent);
+    checkInvariants(db, engine);
 }
 
 Generation tst_Concurrency::randomGeneration(std::mt19937 &random)
@@ -139,13 +176,22 @@ Generation tst_Concurrency::randomGeneration(std::mt19937 &random)
 void tst_Concurrency::race(int index)
 {
     std::mt19937 random(1000 + index);
-    const auto client =
-        m_server.connect(index % 2 ? QStringLiteral("OPER2") : QStringLiteral("ADMIN"));
+    const QString operatorCode = index % 2 ? QStringLiteral("OPER2") : QStringLiteral("ADMIN");
+    // Each client on its own process in turn; its resends go through the next one.
+    const auto connect = [&](int process) {
+        auto client = std::make_unique<testutil::RawClient>();
+        const quint16 port = m_ports[process % m_ports.size()];
+        if (!client->connectTo(port) || !client->login(operatorCode, testutil::demoPassword()))
+            client.reset();
+        return client;
+    };
+    const auto client = connect(index);
+    const auto other = connect(index + 1);
     const auto fault = [this](const QString &text) {
         std::lock_guard lock(m_mutex);
         m_outcome.faults += text;
     };
-    if (!client)
+    if (!client || !other)
         return fault(QStringLiteral("cliente %1 não entrou").arg(index));
     for (int n = 0; std::chrono::steady_clock::now() < m_deadline; ++n) {
         QString victim;
@@ -153,6 +199,10 @@ void tst_Concurrency::race(int index)
             std::lock_guard lock(m_mutex);
             if (!m_alive.empty())
                 victim = m_alive[random() % m_alive.size()];
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_outcome.calls;
         }
         if (!victim.isEmpty()) {
             const auto answer =
@@ -169,15 +219,26 @@ void tst_Concurrency::race(int index)
             }
             continue;
         }
+        const QString requestId = QStringLiteral("corrida-%1-%2").arg(index).arg(n);
+        const QCborArray args = randomGeneration(random).args();
         const auto answer = fixture::generationAnswer(
-            client->call(QStringLiteral("SetGeraCompensacao"), randomGeneration(random).args(),
-                         QStringLiteral("corrida-%1-%2").arg(index).arg(n)));
+            client->call(QStringLiteral("SetGeraCompensacao"), args, requestId));
         if (!answer)
             return fault(QStringLiteral("geração sem resposta: %1").arg(client->lastError()));
+        const bool won = answer->code == QLatin1String("OK");
+        if (won && random() % 4 == 0) {
+            const auto again = fixture::generationAnswer(
+                other->call(QStringLiteral("SetGeraCompensacao"), args, requestId));
+            if (!again || again->code != answer->code || again->text != answer->text)
+                return fault(QStringLiteral("reenvio de %1 respondido de outra forma").arg(requestId));
+            std::lock_guard lock(m_mutex);
+            ++m_outcome.resent;
+        }
         std::lock_guard lock(m_mutex);
-        if (answer->code == QLatin1String("OK")) {
+        if (won) {
             if (!m_outcome.generated.insert(answer->text).second)
                 m_outcome.faults += QStringLiteral("número %1 repetido").arg(answer->text);
+            m_outcome.generatedIds += requestId;
             m_alive.push_back(answer->text);
         } else {
             ++m_outcome.refusedGenerations;
@@ -185,9 +246,8 @@ void tst_Concurrency::race(int index)
     }
 }
 
-void tst_Concurrency::checkInvariants()
+void tst_Concurrency::checkInvariants(QSqlDatabase db, testutil::Engine engine)
 {
-    QSqlDatabase db = m_server.db();
     const auto count = [&db](const QString &sql) { return fixture::scalar(db, sql).toLongLong(); };
     // Every answered "OK" is there unless its deletion answered "OK"; nothing else was added.
     for (const QString &number : m_outcome.generated) {
@@ -208,11 +268,11 @@ void tst_Concurrency::checkInvariants()
     // No item used twice, and an item is in use exactly when a compensation holds it.
     QCOMPARE(count(QStringLiteral(
                  "SELECT COUNT(*) FROM (SELECT 1 FROM ITEMCOMPPAG WHERE CDFILIBOLREC IS NOT NULL"
-                 " GROUP BY CDFILIBOLREC, NRLANBOLREC HAVING COUNT(*) > 1)")),
+                 " GROUP BY CDFILIBOLREC, NRLANBOLREC HAVING COUNT(*) > 1) AS D")),
              0);
     QCOMPARE(count(QStringLiteral(
                  "SELECT COUNT(*) FROM (SELECT 1 FROM ITEMCOMPPAG WHERE CDREDUCONT IS NOT NULL"
-                 " GROUP BY CDREDUCONT, NRMOVIDEBI HAVING COUNT(*) > 1)")),
+                 " GROUP BY CDREDUCONT, NRMOVIDEBI HAVING COUNT(*) > 1) AS D")),
              0);
     QCOMPARE(
         count(QStringLiteral(
@@ -246,7 +306,15 @@ void tst_Concurrency::checkInvariants()
                     .arg(QString::fromLatin1(table))),
             0);
     }
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")), 0);
+    // Every answer "OK" is kept under its request id, for a resend to find.
+    for (const QString &requestId : std::as_const(m_outcome.generatedIds)) {
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM RPCREQUISICAO WHERE RID = '%1'")
+                           .arg(requestId)),
+                 1);
+    }
+    // PostgreSQL checks foreign keys on every statement; SQLite is asked.
+    if (engine == testutil::Engine::SQLite)
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM pragma_foreign_key_check")), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_Concurrency)

@@ -34,13 +34,17 @@ class tst_Deletion : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { fixture::addEngineRows(); }
     void initTestCase();
+    void init() { m_server.useCurrentEngine(); }
     void refusesAndWritesNothing_data();
     void refusesAndWritesNothing();
     void removesEverythingAtOnce_data();
     void removesEverythingAtOnce();
 
 private:
+    // Its SQLite server starts first: the data functions read the demo's keys from it, which
+    // are the same on every engine.
     fixture::DemoServer m_server; // refusals only
 };
 
@@ -119,7 +123,7 @@ void tst_Deletion::removesEverythingAtOnce()
     QFETCH(QString, operatorCode);
     QFETCH(QString, company);
     QFETCH(QString, number);
-    fixture::DemoServer server;
+    fixture::DemoServer server(fixture::currentEngine());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QSqlDatabase db = server.db();
     const QVariantList key = {company, number};

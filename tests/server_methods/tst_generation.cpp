@@ -22,7 +22,9 @@ class tst_Generation : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { fixture::addEngineRows(); }
     void initTestCase();
+    void init() { m_server.useCurrentEngine(); }
 
     void refusesAndWritesNothing_data();
     void refusesAndWritesNothing();
@@ -219,7 +221,7 @@ void tst_Generation::generatesEverythingAtOnce()
     QFETCH(QStringList, items);
     QFETCH(qint64, total);
     QFETCH(QString, adjustment);
-    fixture::DemoServer server;
+    fixture::DemoServer server(fixture::currentEngine());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QSqlDatabase db = server.db();
     Generation g;
@@ -283,7 +285,7 @@ void tst_Generation::generatesEverythingAtOnce()
 
 void tst_Generation::checksTheOpenBalanceNotTheOriginalAmount()
 {
-    fixture::DemoServer server;
+    fixture::DemoServer server(fixture::currentEngine());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QSqlDatabase db = server.db();
     Generation g;
@@ -320,7 +322,7 @@ void tst_Generation::checksTheOpenBalanceNotTheOriginalAmount()
 
 void tst_Generation::repeatedRequestIdMakesOneCompensation()
 {
-    fixture::DemoServer server;
+    fixture::DemoServer server(fixture::currentEngine());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QSqlDatabase db = server.db();
     Generation g;

@@ -34,7 +34,9 @@ class tst_ListMethods : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data() { fixture::addEngineRows(); }
     void initTestCase();
+    void init() { m_server.useCurrentEngine(); }
 
     void answersCarryEveryFieldOfTheirRecordSet_data();
     void answersCarryEveryFieldOfTheirRecordSet();
@@ -59,6 +61,8 @@ private slots:
     void demoRegistrationNumbersAreValid();
 
 private:
+    // Its SQLite server starts first: the data functions read the demo's keys from it, which
+    // are the same on every engine.
     fixture::DemoServer m_server;
 };
 

@@ -1,4 +1,5 @@
 #include "ServerProcess.h"
+#include "PostgresDatabase.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -35,6 +36,24 @@ int runCompserver(const QStringList &arguments, QString *output, int timeoutMs,
     return process.exitCode();
 }
 
+QString engineName(Engine engine)
+{
+    return engine == Engine::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL");
+}
+
+QList<Engine> engines()
+{
+    return {Engine::SQLite, Engine::PostgreSQL};
+}
+
+QString engineUnavailable(Engine engine)
+{
+    QString why;
+    if (engine == Engine::PostgreSQL && !postgresAvailable(&why))
+        return QStringLiteral("PostgreSQL: ") + why;
+    return {};
+}
+
 ServerProcess::ServerProcess() : ServerProcess(Options{}) {}
 
 ServerProcess::ServerProcess(Options options) : m_options(std::move(options))
@@ -51,7 +70,29 @@ ServerProcess::~ServerProcess()
 
 QString ServerProcess::databasePath() const
 {
+    if (m_options.shareDatabaseOf)
+        return m_options.shareDatabaseOf->databasePath();
     return m_dir.filePath(QStringLiteral("compserver.db"));
+}
+
+server::DatabaseSettings ServerProcess::databaseSettings() const
+{
+    if (m_options.shareDatabaseOf)
+        return m_options.shareDatabaseOf->databaseSettings();
+    if (m_postgres)
+        return m_postgres->settings();
+    server::DatabaseSettings settings;
+    settings.name = databasePath();
+    return settings;
+}
+
+QStringList ServerProcess::databaseArguments() const
+{
+    if (m_options.shareDatabaseOf)
+        return m_options.shareDatabaseOf->databaseArguments();
+    if (m_postgres)
+        return m_postgres->compserverArguments();
+    return {QStringLiteral("--db"), databasePath()};
 }
 
 bool ServerProcess::start(int timeoutMs)
@@ -64,9 +105,9 @@ bool ServerProcess::start(int timeoutMs)
         return false;
     const QString portFile = m_dir.filePath(QStringLiteral("port"));
     QFile::remove(portFile);
-    QStringList arguments = {QStringLiteral("serve"), QStringLiteral("--db"), databasePath(),
-                             QStringLiteral("--port"), QStringLiteral("0"),
-                             QStringLiteral("--port-file"), portFile};
+    QStringList arguments = QStringList{QStringLiteral("serve")} + databaseArguments()
+                            + QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                          QStringLiteral("--port-file"), portFile};
     arguments += m_options.serveArguments;
     if (m_options.fileLimit > 0) {
         const rlim_t files = rlim_t(m_options.fileLimit);
@@ -85,9 +126,15 @@ bool ServerProcess::start(int timeoutMs)
 
 bool ServerProcess::createDatabase(int timeoutMs)
 {
-    if (m_options.database == Database::Prepared)
+    if (m_options.database == Database::Prepared || m_options.shareDatabaseOf)
         return true;
-    QStringList arguments = {QStringLiteral("init-db"), QStringLiteral("--db"), databasePath()};
+    if (m_options.engine == Engine::PostgreSQL && !m_postgres) {
+        auto postgres = std::make_shared<PostgresDatabase>();
+        if (!postgres->create(&m_error))
+            return false;
+        m_postgres = std::move(postgres);
+    }
+    QStringList arguments = QStringList{QStringLiteral("init-db")} + databaseArguments();
     if (m_options.database == Database::Demo) {
         arguments << QStringLiteral("--demo") << QStringLiteral("--scale")
                   << QString::number(m_options.scale);

@@ -1,9 +1,14 @@
 #pragma once
-// A real `compserver serve` on a temporary SQLite database, stopped by the destructor.
+// A real `compserver serve` on a temporary SQLite database, or on a database of its own on
+// the tests' private PostgreSQL server; stopped by the destructor.
 
+#include "DatabaseSettings.h"
+
+#include <QMetaType>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace testutil {
 
@@ -17,6 +22,16 @@ QString demoPassword();
 int runCompserver(const QStringList &arguments, QString *output = nullptr,
                   int timeoutMs = 120000, const QProcessEnvironment &environment =
                                                   QProcessEnvironment::systemEnvironment());
+
+class PostgresDatabase;
+
+// The engines the server runs on; tests run a row per engine.
+enum class Engine { SQLite, PostgreSQL };
+QString engineName(Engine engine);
+// Every engine, SQLite first (PostgreSQL rows skip themselves when its server is missing).
+QList<Engine> engines();
+// Empty when this machine can run `engine`; else why not (to skip with).
+QString engineUnavailable(Engine engine);
 
 class ServerProcess
 {
@@ -32,6 +47,9 @@ public:
         int scale = 1;
         QStringList serveArguments; // further options for `serve`, e.g. --max-frame
         int fileLimit = 0;          // open files allowed to the server (soft and hard), 0: as is
+        Engine engine = Engine::SQLite;
+        // Serve a database another ServerProcess made (several servers on one database).
+        const ServerProcess *shareDatabaseOf = nullptr;
     };
 
     ServerProcess();
@@ -40,7 +58,11 @@ public:
     ServerProcess(const ServerProcess &) = delete;
     ServerProcess &operator=(const ServerProcess &) = delete;
 
-    QString databasePath() const;
+    QString databasePath() const; // SQLite's file
+    // Where the database is, for the test's own connections (with the password).
+    server::DatabaseSettings databaseSettings() const;
+    // The database options of `compserver init-db` and `serve`.
+    QStringList databaseArguments() const;
     // Creates the database (unless Prepared), starts the server and waits until it listens;
     // `timeoutMs` for each of the two steps.
     bool start(int timeoutMs = 60000);
@@ -59,9 +81,12 @@ private:
 
     Options m_options;
     QTemporaryDir m_dir;
+    std::shared_ptr<PostgresDatabase> m_postgres;
     QProcess m_process;
     QString m_error;
     quint16 m_port = 0;
 };
 
 } // namespace testutil
+
+Q_DECLARE_METATYPE(testutil::Engine)

@@ -1,0 +1,111 @@
+#include "PostgresDatabase.h"
+
+#include "Database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace testutil {
+
+namespace {
+
+QString passwordFile()
+{
+    return qEnvironmentVariable("COMP_PG_PASSWORD_FILE");
+}
+
+QString readPassword()
+{
+    QFile file(passwordFile());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readLine()).trimmed()
+                                          : QString();
+}
+
+server::DatabaseSettings clusterSettings(const QString &database)
+{
+    server::DatabaseSettings settings;
+    settings.driver = server::kPostgresDriver;
+    settings.name = database;
+    settings.host = qEnvironmentVariable("COMP_PG_HOST");
+    settings.port = qEnvironmentVariableIntValue("COMP_PG_PORT");
+    settings.user = qEnvironmentVariable("COMP_PG_USER");
+    settings.password = readPassword();
+    return settings;
+}
+
+// Runs one statement on the maintenance database `postgres`.
+bool administer(const QString &statement, QString *error)
+{
+    const QString connection = QStringLiteral("testutil-postgres-admin");
+    bool done = false;
+    {
+        QSqlDatabase db = server::openDatabase(connection, clusterSettings(QStringLiteral("postgres")),
+                                               server::OpenMode::MustExist, error);
+        if (db.isValid()) {
+            QSqlQuery query(db);
+            done = query.exec(statement);
+            if (!done)
+                *error = query.lastError().text();
+        }
+    }
+    server::closeDatabase(connection);
+    return done;
+}
+
+} // namespace
+
+bool postgresAvailable(QString *why)
+{
+    if (qEnvironmentVariable("COMP_PG_HOST").isEmpty() || passwordFile().isEmpty()) {
+        *why = QStringLiteral("sem servidor PostgreSQL para os testes: rode-os com ./test.sh "
+                              "ou scripts/with-postgres.sh ctest (pacote postgresql)");
+        return false;
+    }
+    if (!QSqlDatabase::isDriverAvailable(server::kPostgresDriver)) {
+        *why = QStringLiteral("driver QPSQL do Qt ausente (pacote libqt6sql6-psql)");
+        return false;
+    }
+    return true;
+}
+
+PostgresDatabase::~PostgresDatabase()
+{
+    if (m_name.isEmpty())
+        return;
+    QString error;
+    if (!administer(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name), &error))
+        qWarning("could not drop test database %s: %s", qPrintable(m_name), qPrintable(error));
+}
+
+bool PostgresDatabase::create(QString *error)
+{
+    if (!postgresAvailable(error))
+        return false;
+    // Letters and digits only, so the name goes into the statement as it is.
+    const QString name = QStringLiteral("comp_%1_%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    if (!administer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(name), error))
+        return false;
+    m_name = name;
+    return true;
+}
+
+server::DatabaseSettings PostgresDatabase::settings() const
+{
+    return clusterSettings(m_name);
+}
+
+QStringList PostgresDatabase::compserverArguments() const
+{
+    const server::DatabaseSettings s = settings();
+    return {QStringLiteral("--driver"), s.driver,         QStringLiteral("--db"),
+            s.name,                     QStringLiteral("--db-host"), s.host,
+            QStringLiteral("--db-port"), QString::number(s.port), QStringLiteral("--db-user"),
+            s.user,                     QStringLiteral("--db-password-file"), passwordFile()};
+}
+
+} // namespace testutil

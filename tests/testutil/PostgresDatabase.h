@@ -1,0 +1,38 @@
+#pragma once
+// A database of its own on the private PostgreSQL server that scripts/with-postgres.sh starts
+// for the tests (./test.sh does), found through COMP_PG_HOST, COMP_PG_PORT, COMP_PG_USER and
+// COMP_PG_PASSWORD_FILE. Created empty, dropped by the destructor.
+
+#include "DatabaseSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace testutil {
+
+// True when the private server is there and Qt has its driver; else false with the reason
+// (in Portuguese, saying how to get it) in `why`.
+bool postgresAvailable(QString *why);
+
+class PostgresDatabase
+{
+public:
+    PostgresDatabase() = default;
+    ~PostgresDatabase();
+    PostgresDatabase(const PostgresDatabase &) = delete;
+    PostgresDatabase &operator=(const PostgresDatabase &) = delete;
+
+    // A new empty database with a name no other test uses.
+    bool create(QString *error);
+    bool isCreated() const { return !m_name.isEmpty(); }
+
+    // How compserver and the tests' own connections reach it (with the password).
+    server::DatabaseSettings settings() const;
+    // The options of `compserver init-db` and `serve` for it (the password by its file).
+    QStringList compserverArguments() const;
+
+private:
+    QString m_name;
+};
+
+} // namespace testutil

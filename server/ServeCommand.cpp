@@ -268,6 +268,7 @@ int runServe(const QStringList &arguments)
         return exitcodes::kFailed;
     }
 
+    Housekeeping housekeeping(config);
     const MethodRegistry registry = buildRegistry();
     RpcServer server(config, registry);
     const RpcServer::StartResult started = server.start(&error);
@@ -284,7 +285,6 @@ int runServe(const QStringList &arguments)
     QTextStream(stdout) << QStringLiteral("compserver escutando em %1:%2\n")
                                .arg(server.serverAddress().toString()).arg(server.serverPort())
                         << Qt::flush;
-    Housekeeping housekeeping(config);
     quitOnTerminationSignals();
     const int code = QCoreApplication::exec();
     server.stop();

@@ -203,9 +203,16 @@ private:
             && current.databaseName == database.path())
             return;
         shell::dtmDBGeral().Close();
+        const server::DatabaseSettings where = database.settings();
         shell::Session session;
-        session.databaseDriver = database.driver();
-        session.databaseName = database.path();
+        session.databaseDriver = where.driver;
+        session.databaseName = where.name;
+        if (where.isPostgres()) {
+            session.databaseHost = where.host;
+            session.databasePort = where.port;
+            session.databaseUser = where.user;
+            session.databasePassword = where.password;
+        }
         shell::SetSession(session);
     }
 
@@ -238,8 +245,7 @@ private slots:
         QFETCH_GLOBAL(QString, driver);
         const Engine &engine = m_engines.at(driver);
         if (!engine.skip.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("Firebird ausente nesta máquina (./scripts/deps.sh "
-                                            "o instala): ") + engine.skip));
+            QSKIP(qPrintable(engine.skip));
         QVERIFY2(engine.error.isEmpty(), qPrintable(engine.error));
         useEngine(*engine.database);
         m_owner = std::make_unique<QObject>();

@@ -15,7 +15,8 @@ QList<LookupEngine> lookupEngines()
 {
     usePrivateFirebirdLock();
     return {{QStringLiteral("SQLite"), QStringLiteral("QSQLITE")},
-            {QStringLiteral("Firebird"), server::firebird::kDriver}};
+            {QStringLiteral("Firebird"), server::firebird::kDriver},
+            {QStringLiteral("PostgreSQL"), server::kPostgresDriver}};
 }
 
 void usePrivateFirebirdLock()
@@ -29,8 +30,20 @@ LookupDatabase::LookupDatabase(const QString &driver) : m_driver(driver) {}
 
 QString LookupDatabase::path() const
 {
+    if (m_postgres)
+        return m_postgres->settings().name;
     const bool firebird = m_driver == server::firebird::kDriver;
     return m_dir.filePath(firebird ? QStringLiteral("lookups.fdb") : QStringLiteral("lookups.db"));
+}
+
+server::DatabaseSettings LookupDatabase::settings() const
+{
+    if (m_postgres)
+        return m_postgres->settings();
+    server::DatabaseSettings settings;
+    settings.driver = m_driver;
+    settings.name = path();
+    return settings;
 }
 
 LookupDatabase::Status LookupDatabase::create(bool demo)
@@ -42,6 +55,16 @@ LookupDatabase::Status LookupDatabase::create(bool demo)
     }
     QStringList arguments = {QStringLiteral("init-db"), QStringLiteral("--driver"), m_driver,
                              QStringLiteral("--db"), path()};
+    if (m_driver == server::kPostgresDriver) {
+        if (!postgresAvailable(&m_message)) {
+            m_message = QStringLiteral("PostgreSQL: ") + m_message;
+            return m_status = Status::Unavailable;
+        }
+        m_postgres = std::make_unique<PostgresDatabase>();
+        if (!m_postgres->create(&m_message))
+            return m_status = Status::Failed;
+        arguments = QStringList{QStringLiteral("init-db")} + m_postgres->compserverArguments();
+    }
     if (demo)
         arguments += QStringLiteral("--demo");
     const int code = runCompserver(arguments, &m_message);
@@ -49,6 +72,9 @@ LookupDatabase::Status LookupDatabase::create(bool demo)
         return m_status = Status::Created;
     m_message = QStringLiteral("init-db --driver %1 (%2): %3").arg(m_driver).arg(code)
                     .arg(m_message.trimmed());
+    if (code == server::exitcodes::kNoFirebird)
+        m_message = QStringLiteral("Firebird ausente nesta máquina (./scripts/deps.sh o instala): ")
+                    + m_message;
     return m_status = code == server::exitcodes::kNoFirebird ? Status::Unavailable
                                                               : Status::Failed;
 }
@@ -57,7 +83,7 @@ QSqlDatabase LookupDatabase::open(const QString &connectionName, QString *error)
 {
     if (m_driver == server::firebird::kDriver)
         return server::firebird::openDatabase(connectionName, path(), error);
-    return server::openDatabase(connectionName, path(), server::OpenMode::MustExist, error);
+    return server::openDatabase(connectionName, settings(), server::OpenMode::MustExist, error);
 }
 
 bool insertRows(QSqlDatabase db, const QString &table, const QStringList &columns,

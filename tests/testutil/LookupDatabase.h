@@ -1,7 +1,10 @@
 #pragma once
 // A database that the client's lookups read, on one engine, made by `compserver init-db` in a
-// temporary folder: SQLite always, Firebird 3 embedded when this machine has it. Lookup tests
-// run one row per engine.
+// temporary folder: SQLite always, Firebird 3 embedded when this machine has it, PostgreSQL
+// on the tests' private server when it runs. Lookup tests run one row per engine.
+
+#include "DatabaseSettings.h"
+#include "PostgresDatabase.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -9,13 +12,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <memory>
 
 namespace testutil {
 
 struct LookupEngine
 {
-    QString name;   // row name: "SQLite", "Firebird"
-    QString driver; // Qt driver: "QSQLITE", "QIBASE"
+    QString name;   // row name: "SQLite", "Firebird", "PostgreSQL"
+    QString driver; // Qt driver: "QSQLITE", "QIBASE", "QPSQL"
 };
 
 // Every engine, SQLite first.
@@ -40,7 +44,9 @@ public:
     QString message() const { return m_message; }
 
     QString driver() const { return m_driver; }
-    QString path() const;
+    QString path() const; // the file, or PostgreSQL's database name
+    // Where it is, as the client's session names a database (with the password).
+    server::DatabaseSettings settings() const;
 
     // A writable connection for a test's own rows; invalid, with `error`, on failure.
     QSqlDatabase open(const QString &connectionName, QString *error) const;
@@ -48,6 +54,7 @@ public:
 private:
     QString m_driver;
     QTemporaryDir m_dir;
+    std::unique_ptr<PostgresDatabase> m_postgres;
     Status m_status = Status::NotCreated;
     QString m_message;
 };

@@ -8,3 +8,5 @@ cd "$(dirname "$0")"
 export QT_QPA_PLATFORM=offscreen
 cd build
 ../scripts/with-postgres.sh ctest --output-on-failure -j"$(nproc)" --timeout 600
+cd ..
+./scripts/test-sanitized.sh

@@ -23,6 +23,11 @@ namespace {
 const QString kCheckConnection = QStringLiteral("compserver-check");
 const QString kHousekeepingConnection = QStringLiteral("compserver-housekeeping");
 
+QString seconds(std::chrono::milliseconds duration)
+{
+    return QString::number(std::chrono::duration_cast<std::chrono::seconds>(duration).count());
+}
+
 void addOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Atende os clientes do servidor de aplicação."));
@@ -45,10 +50,10 @@ void addOptions(QCommandLineParser &parser)
          QStringLiteral("BYTES"), QString::number(ServerConfig().frameBudget)},
         {QStringLiteral("frame-timeout"),
          QStringLiteral("Segundos para um quadro começado chegar inteiro."),
-         QStringLiteral("SEGUNDOS"), QStringLiteral("30")},
+         QStringLiteral("SEGUNDOS"), seconds(ServerConfig().frameTimeout)},
         {QStringLiteral("login-timeout"),
          QStringLiteral("Segundos que uma conexão pode ficar sem sessão."),
-         QStringLiteral("SEGUNDOS"), QStringLiteral("30")},
+         QStringLiteral("SEGUNDOS"), seconds(ServerConfig().loginTimeout)},
         {QStringLiteral("max-connections"), QStringLiteral("Conexões abertas ao mesmo tempo."),
          QStringLiteral("N"), QString::number(ServerConfig().maxConnections)},
         {QStringLiteral("max-connections-per-address"),

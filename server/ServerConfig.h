@@ -25,8 +25,8 @@ struct ServerConfig
     // Answers written and not yet read by the client: one connection, and all of them.
     qint64 maxUnsentPerConnection = 8LL * 1024 * 1024;
     qint64 maxUnsentTotal = 256LL * 1024 * 1024;
-    std::chrono::milliseconds frameTimeout = std::chrono::seconds(30);
-    std::chrono::milliseconds loginTimeout = std::chrono::seconds(30);
+    std::chrono::milliseconds frameTimeout = std::chrono::seconds(10);
+    std::chrono::milliseconds loginTimeout = std::chrono::seconds(10);
     int maxConnections = 1000;
     int maxConnectionsPerAddress = 100;
     std::chrono::milliseconds sessionIdle = std::chrono::hours(8);

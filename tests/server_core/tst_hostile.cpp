@@ -148,6 +148,14 @@ void pump(const std::vector<std::unique_ptr<RawSocket>> &sockets, const QByteArr
     }
 }
 
+// Memory figures mean nothing under AddressSanitizer (redzones, quarantine): that build
+// checks memory errors, the normal build the bounds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryFigures = false;
+#else
+constexpr bool kMemoryFigures = true;
+#endif
+
 std::unique_ptr<ServerProcess> startServer(const QStringList &arguments, int fileLimit = 0)
 {
     auto server = std::make_unique<ServerProcess>(
@@ -191,7 +199,9 @@ private:
 
 void tst_Hostile::initTestCase()
 {
-    m_server = startServer({QStringLiteral("--threads"), QStringLiteral("2")});
+    // Guessers wait for their answers longer than the default login deadline.
+    m_server = startServer({QStringLiteral("--threads"), QStringLiteral("2"),
+                            QStringLiteral("--login-timeout"), QStringLiteral("60")});
     QVERIFY(m_server);
     m_token = demoToken(m_server->port());
     QVERIFY(!m_token.isEmpty());
@@ -213,8 +223,8 @@ void tst_Hostile::packetTextWithLyingLengthCostsNothing()
     QVERIFY(answer);
     QCOMPARE(answer->code, server::codes::kBadArgs);
     const qint64 after = memoryKiB(m_server->processId(), "VmHWM:");
-    QVERIFY2(after - before < 64 * 1024, qPrintable(QStringLiteral("%1 -> %2 KiB").arg(before)
-                                                         .arg(after)));
+    QVERIFY2(!kMemoryFigures || after - before < 64 * 1024,
+             qPrintable(QStringLiteral("%1 -> %2 KiB").arg(before).arg(after)));
 }
 
 void tst_Hostile::frameLimitIsSmallUntilLogin()
@@ -251,7 +261,8 @@ void tst_Hostile::framesInFlightShareOneBudget()
     // 8 x 48 MiB of frames that never end.
     pump(clients, QByteArray(64 * 1024, '\x01'), 48LL * 1024 * 1024, 8000);
     const qint64 grown = memoryKiB(server->processId(), "VmHWM:") - before;
-    QVERIFY2(grown < 96 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grown)));
+    QVERIFY2(!kMemoryFigures || grown < 96 * 1024,
+             qPrintable(QStringLiteral("grew %1 KiB").arg(grown)));
     // Someone else is still served.
     RawSocket other(server->port());
     other.request(QStringLiteral("Ping"));
@@ -270,7 +281,8 @@ void tst_Hostile::clientThatNeverReadsIsNotReadFrom()
     const qint64 before = memoryKiB(m_server->processId(), "VmRSS:");
     pump(clients, pings, 400LL * 1024 * 1024, 5000);
     const qint64 grown = memoryKiB(m_server->processId(), "VmRSS:") - before;
-    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("grew %1 KiB").arg(grown)));
+    QVERIFY2(!kMemoryFigures || grown < 64 * 1024,
+             qPrintable(QStringLiteral("grew %1 KiB").arg(grown)));
 }
 
 void tst_Hostile::stalledConnectionsAreClosed_data()
@@ -374,13 +386,15 @@ void tst_Hostile::runningOutOfFilesNeitherSpinsNorStops()
 void tst_Hostile::failedLoginsDelayOnlyTheirConnection()
 {
     std::vector<std::unique_ptr<RawSocket>> guessers;
-    for (int i = 0; i < 8; ++i) {
-        // One guesses OPER2's password from an address of its own, the others codes that do
-        // not exist.
+    const auto attempts = [](std::size_t guesser) { return guesser == 0 ? 5 : 3; };
+    for (std::size_t i = 0; i < 8; ++i) {
+        // One guesses OPER2's password from an address of its own (five times), the others
+        // codes that do not exist (three times each, past the address's count).
         guessers.push_back(std::make_unique<RawSocket>(
             m_server->port(), QHostAddress(i == 0 ? "127.0.0.3" : "127.0.0.1")));
-        const QString code = i == 0 ? QStringLiteral("OPER2") : QStringLiteral("FANTASMA%1").arg(i);
-        for (int attempt = 0; attempt < 5; ++attempt)
+        const QString code =
+            i == 0 ? QStringLiteral("OPER2") : QStringLiteral("FANTASMA%1").arg(i);
+        for (int attempt = 0; attempt < attempts(i); ++attempt)
             guessers.back()->request(QStringLiteral("Login"), {code, QStringLiteral("errada")});
     }
     RawSocket normal(m_server->port());
@@ -394,9 +408,9 @@ void tst_Hostile::failedLoginsDelayOnlyTheirConnection()
     }
     QVERIFY2(elapsed.elapsed() < 1500, qPrintable(QString::number(elapsed.elapsed())));
     // The guessers get their refusals, each after a delay.
-    for (const auto &guesser : guessers) {
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            const auto refusal = guesser->answer(20000);
+    for (std::size_t i = 0; i < guessers.size(); ++i) {
+        for (int attempt = 0; attempt < attempts(i); ++attempt) {
+            const auto refusal = guessers[i]->answer(20000);
             QVERIFY(refusal && refusal->ok);
             QVERIFY(!refusal->value.toMap().value(QStringLiteral("ok")).toBool());
         }

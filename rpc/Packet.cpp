@@ -153,7 +153,7 @@ struct PacketWriter::Impl
     bool columnFree() const { return column < fields.size(); }
 };
 
-PacketWriter::PacketWriter(const QList<FieldDef> &fields) : d(new Impl)
+PacketWriter::PacketWriter(const QList<FieldDef> &fields) : d(std::make_unique<Impl>())
 {
     d->fields = fields;
     QCborStreamWriter &w = d->writer;
@@ -175,10 +175,7 @@ PacketWriter::PacketWriter(const QList<FieldDef> &fields) : d(new Impl)
     w.startArray(); // row count unknown until finish()
 }
 
-PacketWriter::~PacketWriter()
-{
-    delete d;
-}
+PacketWriter::~PacketWriter() = default;
 
 void PacketWriter::beginRow()
 {
@@ -416,16 +413,13 @@ bool PacketReader::Impl::readValue(FieldKind kind, int column, PacketRowSink &si
     return true;
 }
 
-PacketReader::PacketReader(const QByteArray &encoded) : d(new Impl)
+PacketReader::PacketReader(const QByteArray &encoded) : d(std::make_unique<Impl>())
 {
     d->bytes = encoded;
     d->reader = std::make_unique<QCborStreamReader>(d->bytes);
 }
 
-PacketReader::~PacketReader()
-{
-    delete d;
-}
+PacketReader::~PacketReader() = default;
 
 bool PacketReader::readHeader()
 {

@@ -1,6 +1,12 @@
 #include "RawSql.h"
 
+#include "Database.h"
+
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -25,9 +31,31 @@ RawSql::RawSql(const QString &path)
     sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 }
 
+RawSql::RawSql(const server::DatabaseSettings &postgres)
+{
+    m_postgres = server::openDatabase(QStringLiteral("bench-raw-sql"), postgres,
+                                      server::OpenMode::MustExist, &m_error);
+}
+
 RawSql::~RawSql()
 {
     sqlite3_close(m_db);
+    if (m_postgres.isValid()) {
+        m_postgres = QSqlDatabase();
+        server::closeDatabase(QStringLiteral("bench-raw-sql"));
+    }
+}
+
+QSqlQuery RawSql::runPostgres(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(m_postgres);
+    query.setForwardOnly(true);
+    bool done = query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!done || !query.exec())
+        m_error = query.lastError().text();
+    return query;
 }
 
 bool RawSql::prepare(const QString &sql, const QVariantList &values, Prepared *prepared)
@@ -66,6 +94,23 @@ qint64 RawSql::run(const server::methods::Statement &statement, double *ms)
 {
     QElapsedTimer timer;
     timer.start();
+    if (m_postgres.isOpen()) {
+        QSqlQuery query = runPostgres(statement.sql, statement.values);
+        if (!query.isActive())
+            return -1;
+        qint64 rows = 0;
+        qint64 touched = 0;
+        const int columns = query.record().count();
+        while (query.next()) {
+            ++rows;
+            for (int c = 0; c < columns; ++c)
+                touched += query.value(c).toString().size();
+        }
+        *ms = timer.nsecsElapsed() / 1e6;
+        static volatile qint64 sink;
+        sink = touched;
+        return rows;
+    }
     Prepared prepared;
     if (!prepare(statement.sql, statement.values, &prepared))
         return -1;
@@ -104,6 +149,10 @@ qint64 RawSql::run(const server::methods::Statement &statement, double *ms)
 
 qint64 RawSql::count(const QString &sql, const QVariantList &values)
 {
+    if (m_postgres.isOpen()) {
+        QSqlQuery query = runPostgres(sql, values);
+        return query.next() ? query.value(0).toLongLong() : -1;
+    }
     Prepared prepared;
     if (!prepare(sql, values, &prepared) || sqlite3_step(prepared.statement) != SQLITE_ROW)
         return -1;
@@ -112,6 +161,22 @@ qint64 RawSql::count(const QString &sql, const QVariantList &values)
 
 QStringList RawSql::plan(const server::methods::Statement &statement)
 {
+    if (m_postgres.isOpen()) {
+        // EXPLAIN cannot be prepared: the values go in as literals the driver quotes.
+        QString sql = QStringLiteral("EXPLAIN ") + statement.sql;
+        for (const QVariant &value : statement.values) {
+            QSqlField field(QString(), value.metaType());
+            field.setValue(value);
+            sql.replace(sql.indexOf(QLatin1Char('?')), 1, m_postgres.driver()->formatValue(field));
+        }
+        QSqlQuery query(m_postgres);
+        if (!query.exec(sql))
+            m_error = query.lastError().text();
+        QStringList steps;
+        while (query.next())
+            steps += query.value(0).toString();
+        return steps.isEmpty() ? QStringList{QStringLiteral("ERRO: ") + m_error} : steps;
+    }
     Prepared prepared;
     if (!prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql, statement.values,
                  &prepared))

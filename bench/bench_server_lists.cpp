@@ -18,6 +18,7 @@
 
 #include "MethodsFixture.h"
 #include "RawClient.h"
+#include "PostgresDatabase.h"
 #include "ServerProcess.h"
 
 #include "methods/ListStatements.h"
@@ -172,6 +173,49 @@ void printPlans(RawSql &sql, const QList<ListCase> &cases)
     }
 }
 
+// The same lists on PostgreSQL: a database of the same scale on the private server that
+// scripts/with-postgres.sh starts, and a server on it. Skipped, saying why, without one.
+bool benchPostgresLists(int scale, int runs, const QList<ListCase> &cases)
+{
+    QString why;
+    if (!testutil::postgresAvailable(&why)) {
+        std::printf("\nPostgreSQL: nao medido (%s)\n", qPrintable(why));
+        return true;
+    }
+    testutil::ServerProcess::Options options;
+    options.scale = scale;
+    options.engine = testutil::Engine::PostgreSQL;
+    testutil::ServerProcess server(options);
+    QElapsedTimer timer;
+    timer.start();
+    if (!server.start(3600000)) {
+        std::printf("PostgreSQL: servidor nao subiu: %s\n", qPrintable(server.errorString()));
+        return false;
+    }
+    std::printf("\nPostgreSQL: init-db --demo --scale %d e servidor: %.1f s\n", scale,
+                timer.elapsed() / 1000.0);
+    RawSql sql(server.databaseSettings());
+    if (!sql.isOpen()) {
+        std::printf("PostgreSQL: banco nao abriu: %s\n", qPrintable(sql.errorString()));
+        return false;
+    }
+    printCounts(sql);
+    printPlans(sql, cases);
+    testutil::RawClient client;
+    if (!client.connectTo(server.port())
+        || !client.login(QStringLiteral("ADMIN"), testutil::demoPassword())) {
+        std::printf("PostgreSQL: login falhou: %s\n", qPrintable(client.lastError()));
+        return false;
+    }
+    std::printf("\nlistas no PostgreSQL (as mesmas medidas; SQL = a consulta do servidor direto "
+                "no PostgreSQL):\n");
+    bool ok = true;
+    ListBench lists(client, sql, server.processId(), runs);
+    for (const ListCase &c : cases)
+        ok = lists.report(c) && ok;
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -254,6 +298,9 @@ int main(int argc, char **argv)
     ok = benchMixedLoad(server.port(), receivableArgs(QStringLiteral("C001"), days(0), days(7)),
                         server.databasePath(), seconds)
       && ok;
-    std::printf("\n%s\n", ok ? "todas as metas atendidas" : "ha metas nao atendidas");
+    const bool postgresOk = benchPostgresLists(scale, runs, cases);
+    std::printf("\nSQLite: %s; PostgreSQL: %s\n",
+                ok ? "todas as metas atendidas" : "ha metas nao atendidas",
+                postgresOk ? "todas as metas atendidas (ou nao medido)" : "ha metas nao atendidas");
     return 0;
 }

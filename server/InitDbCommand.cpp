@@ -62,6 +62,9 @@ int initPostgres(const DatabaseSettings &settings, bool demo, int scale)
             err << QStringLiteral("Não foi possível criar o banco de dados %1: %2\n")
                        .arg(settings.describe(), error);
             code = exitcodes::kFailed;
+        } else {
+            // Statistics for the planner right away, not at the first autovacuum.
+            QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
         }
     }
     closeDatabase(kConnection);

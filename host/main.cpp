@@ -11,6 +11,8 @@
 #include "shell/ServerLogin.h"
 #include "shell/Session.h"
 
+#include "rpc/FatalReport.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QScreen>
@@ -76,6 +78,7 @@ bool chooseBranch(const host::HostOptions &options, QString *error)
 
 int main(int argc, char *argv[])
 {
+    rpc::InstallFatalReport("apdesk");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Compensacao"));
     QApplication::setApplicationName(QStringLiteral("apdesk"));

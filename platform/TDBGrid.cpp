@@ -113,6 +113,11 @@ void TDBGrid::SetColumnTitleFont(int column, const QFont &font)
     updateColumn(column, [&](TDBGridColumn &c) { c.TitleFont = font; });
 }
 
+void TDBGrid::SetColumnTitlePicture(int column, const QPixmap &picture)
+{
+    updateColumn(column, [&](TDBGridColumn &c) { c.TitlePicture = picture; });
+}
+
 void TDBGrid::SetColumnTitleAlignment(int column, Qt::Alignment alignment)
 {
     updateColumn(column, [&](TDBGridColumn &c) { c.TitleAlignment = alignment; });

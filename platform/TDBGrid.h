@@ -44,6 +44,8 @@ public:
     void SetColumnWidth(int column, int widthPixels);
     void SetColumnAlignment(int column, Qt::Alignment alignment);
     void SetColumnTitleFont(int column, const QFont &font);
+    // A picture that stands for the title (its text stays the column's Title).
+    void SetColumnTitlePicture(int column, const QPixmap &picture);
     void SetColumnTitleAlignment(int column, Qt::Alignment alignment);
     int ColumnOfField(const QString &fieldName) const; // -1 when no column shows it
     TField *ColumnField(int column) const;

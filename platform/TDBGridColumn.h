@@ -2,6 +2,7 @@
 // One column of a data grid: the field it shows and how its title and cells look.
 
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 #include <optional>
 
@@ -15,6 +16,7 @@ struct TDBGridColumn
     Qt::Alignment Alignment = {};       // empty: the field's alignment
     Qt::Alignment TitleAlignment = {};  // empty: the style's default
     std::optional<QFont> TitleFont;     // e.g. a symbol font for a one-character title
+    QPixmap TitlePicture;               // when set, shown in place of the title text
 };
 
 } // namespace platform

@@ -207,11 +207,17 @@ QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int 
     const TDBGridColumn &column = m_columns[section];
     switch (role) {
     case Qt::DisplayRole: {
+        if (!column.TitlePicture.isNull())
+            return {};
         if (!column.Title.isEmpty())
             return column.Title;
         const TField *field = FieldOfColumn(section);
         return field ? field->DisplayLabel() : column.FieldName;
     }
+    case Qt::DecorationRole:
+        return column.TitlePicture.isNull() ? QVariant() : QVariant(column.TitlePicture);
+    case Qt::ToolTipRole:
+        return column.TitlePicture.isNull() ? QVariant() : QVariant(column.Title);
     case Qt::FontRole:
         return column.TitleFont ? QVariant(*column.TitleFont) : QVariant();
     case Qt::TextAlignmentRole:

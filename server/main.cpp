@@ -2,6 +2,8 @@
 
 #include "Commands.h"
 
+#include "rpc/FatalReport.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -22,6 +24,7 @@ void printUsage()
 
 int main(int argc, char *argv[])
 {
+    rpc::InstallFatalReport("compserver");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("compserver"));
     QCoreApplication::setOrganizationName(QStringLiteral("compensacao"));

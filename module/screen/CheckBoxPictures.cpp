@@ -65,6 +65,20 @@ QImage MakeCheckPicture(CheckPicture kind)
     return image;
 }
 
+QPixmap CheckTitlePicture()
+{
+    QImage picture = MakeCheckPicture(CheckPicture::Check).convertToFormat(QImage::Format_ARGB32);
+    const QRgb transparent = CheckPictureTransparent().rgb();
+    for (int row = 0; row < picture.height(); ++row) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(row));
+        for (int column = 0; column < picture.width(); ++column) {
+            if (line[column] == transparent)
+                line[column] = qRgba(0, 0, 0, 0);
+        }
+    }
+    return QPixmap::fromImage(picture);
+}
+
 void DrawCheckPicture(QPainter *painter, const QRect &cellRect, const QBrush &brush,
                       const QImage &picture)
 {

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 
 class QBrush;
 class QPainter;
@@ -18,6 +19,9 @@ QColor CheckPictureTransparent();
 
 // The picture, pixel for pixel: frame, shadow, inside and (checked pictures) the check mark.
 QImage MakeCheckPicture(CheckPicture kind);
+
+// The checked picture with olive made transparent: the title of the check-box columns.
+QPixmap CheckTitlePicture();
 
 // Fills the cell with `brush` (hiding the flag's letter) and copies `picture` unscaled to
 // 2 pixels right of the cell's left edge at its top, as high as the cell allows, olive pixels

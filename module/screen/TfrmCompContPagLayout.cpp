@@ -182,9 +182,9 @@ void TfrmCompContPag::setUpItemGrid(platform::TDBGrid *grid, platform::TDataSour
 {
     grid->SetDataSource(source);
     const int check = grid->AddColumn(QStringLiteral("IDMARCADO"), QStringLiteral("4"), 24);
-    QFont symbol(QStringLiteral("Marlett"));
-    symbol.setStyleHint(QFont::Decorative);
-    grid->SetColumnTitleFont(check, symbol);
+    // The title "4" is a check mark in a symbol font that this system need not have: the
+    // check picture the cells use stands in for it.
+    grid->SetColumnTitlePicture(check, CheckTitlePicture());
     grid->SetColumnTitleAlignment(check, Qt::AlignCenter);
     for (const QString &field : fields)
         grid->AddColumn(field);

@@ -16,6 +16,7 @@
 #include "platform/TMaskEdit.h"
 #include "platform/TNotebook.h"
 #include "platform/TPanel.h"
+#include "screen/CheckBoxPictures.h"
 #include "screen/Cli_fcm52000.h"
 #include "shell/TDBDateEditPlus.h"
 #include "shell/TDateEditPlus.h"
@@ -27,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -126,6 +128,32 @@ QString installmentsOfFirstCompensation(const char *change)
         .arg(QLatin1String(change));
 }
 
+// Whether the header shows the check picture, pixel for pixel, within `section`: every pixel
+// of it that is not olive (the see-through colour) is found at one place.
+bool headerShowsCheckMark(QHeaderView *header, int section)
+{
+    const QImage shown = header->grab(QRect(header->sectionViewportPosition(section), 0,
+                                            header->sectionSize(section), header->height()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage mark = fcm52000::screen::MakeCheckPicture(fcm52000::screen::CheckPicture::Check);
+    const QRgb olive = fcm52000::screen::CheckPictureTransparent().rgb();
+    for (int top = 0; top + mark.height() <= shown.height(); ++top) {
+        for (int left = 0; left + mark.width() <= shown.width(); ++left) {
+            bool same = true;
+            for (int y = 0; y < mark.height() && same; ++y) {
+                for (int x = 0; x < mark.width() && same; ++x) {
+                    const QRgb pixel = mark.pixel(x, y);
+                    same = pixel == olive || shown.pixel(left + x, top + y) == pixel;
+                }
+            }
+            if (same)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The page change an operator makes by choosing a tab.
 void choosePage(TfrmCompContPag *s, QWidget *page)
 {
@@ -200,6 +228,7 @@ private slots:
     void refreshOnTheFormPageLoadsTheItemsOnce();
     void badItemPacketLeavesBothLists();
     void formPageShowsGreyCheckBoxes();
+    void checkColumnsAreTitledWithTheCheckMark();
     void insertLocksTheListAndCancelAsks();
     void reloadOnTheFormPageStaysThere_data();
     void reloadOnTheFormPageStaysThere();
@@ -535,6 +564,22 @@ void tst_CompScreen::badItemPacketLeavesBothLists()
     QCOMPARE(text(s->cdsBoletosPag, "NRLANBOLPAG"), payable);
     QCOMPARE(s->cdsBoletosRec->RecordCount(), offered);
     QVERIFY(!s->cdsBoletosPag->Editing() && !s->cdsBoletosRec->Editing());
+}
+
+// The title "4" stands for a check mark in a symbol font this system lacks: the check picture
+// is shown instead, and no plain "4".
+void tst_CompScreen::checkColumnsAreTitledWithTheCheckMark()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    choosePage(s, s->tshFormulario);
+    for (platform::TDBGrid *grid : {s->dbgContaPag, s->dbgConta, s->dbgLancCCorr}) {
+        grid->show(); // the debit page of the notebook may be hidden
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QString());
+        QVERIFY2(headerShowsCheckMark(grid->horizontalHeader(), 0), qPrintable(grid->objectName()));
+        QVERIFY(!headerShowsCheckMark(grid->horizontalHeader(), 1));
+    }
 }
 
 void tst_CompScreen::formPageShowsGreyCheckBoxes()

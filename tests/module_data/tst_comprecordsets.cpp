@@ -79,6 +79,195 @@ QStringList fieldNames(const TClientDataSet *dataSet)
     return names;
 }
 
+// Every field of the ten record sets as the screen needs it: name, type ('s' string, 'f'
+// float, 'd' date-time), size, label (empty: goes by its name), shown, display width (0: from
+// the size, 14 for numbers and dates), and "fixed", "right" or an edit mask.
+struct ExpectedField
+{
+    const char *name;
+    char type;
+    int size;
+    const char *label;
+    bool shown;
+    int width = 0;
+    const char *extra = "";
+};
+
+const std::map<QString, std::vector<ExpectedField>> &expectedFields()
+{
+    static const std::vector<ExpectedField> boletosRec = {
+        {"DTVENBOLREC", 'd', 0, "Vencimento", true},
+        {"DOCUMENTO", 's', 26, "Doc./Série", true},
+        {"NRINSJURCLIE", 's', 20, "Inscrição", true},
+        {"NMRAZSOCCLIE", 's', 50, "Cliente", true},
+        {"NRSEQVENREC", 's', 2, "Conta", true},
+        {"NRPARCELAREC", 's', 2, "Parc.", true},
+        {"NMTPBAIXAREC", 's', 50, "Tipo de Baixa", true},
+        {"VRFINALBREC", 'f', 0, "Valor Líquido", true},
+        {"VRITEMCOMPPAG", 'f', 0, "Vr. Compensado", false},
+        {"IDMARCADO", 's', 1, "", false, 0, "fixed"},
+        {"CDFILIBOLREC", 's', 4, "", false},
+        {"NRLANBOLREC", 's', 10, "", false},
+        {"CDTPBAIXAREC", 's', 2, "", false},
+        {"IDTPIJURCLIE", 's', 1, "", false},
+        {"CDCLIENTE", 's', 21, "", false},
+        {"CDFILIAL", 's', 4, "", false},
+        {"NRLANCTONF", 's', 10, "", false},
+        {"CDFIMOVFLREC", 's', 4, "", false},
+        {"CDCLASSFINA", 's', 6, "", false},
+        {"DTMOVFLUXO", 'd', 0, "", false},
+        {"VRORIGREC", 'f', 0, "", false},
+        {"CDEMPRESA", 's', 2, "", false},
+        {"DTENTRSAID", 'd', 0, "", false},
+    };
+    static const std::vector<ExpectedField> debitos = {
+        {"DTMOVIDEBI", 'd', 0, "Data", true},
+        {"DSTPDEBIBANC", 's', 30, "Tipo", true},
+        {"CDTPDEBIBANC", 's', 4, "", false},
+        {"DSMOVIDEBI", 's', 40, "Descrição", true},
+        {"VRMOVIDEBI", 'f', 0, "Valor", true},
+        {"CDREDUCONT", 's', 3, "", false},
+        {"CDEMPRESA", 's', 2, "", false},
+        {"NRMOVIDEBI", 's', 10, "", true},
+        {"IDMARCADO", 's', 1, "", false, 0, "fixed"},
+    };
+    static const std::map<QString, std::vector<ExpectedField>> all = {
+        {"cdsCompensacao", {
+             {"DTCOMPENCTPAG", 'd', 0, "Data da Compensação", true},
+             {"DTVENBOLPAG", 'd', 0, "Vencimento", true},
+             {"NMRAZSOCFORN", 's', 40, "Fornecedor", true},
+             {"DOCUMENTO", 's', 26, "Doc./Série", true},
+             {"NRSEQVENPAG", 's', 2, "Conta", true},
+             {"NRPARCELAPAG", 's', 2, "Parc.", true},
+             {"NRLANCCOMPPAG", 's', 10, "", false},
+             {"VRATUAPAG", 'f', 0, "Valor Conta", true},
+             {"VRFINALBPAG", 'f', 0, "Valor Líquido", true},
+             {"QTITENSCOMPPAG", 'f', 0, "Qte. Rec", false},
+             {"IDSTATPAG", 's', 1, "Status", false},
+             {"CDEMPRESA", 's', 2, "", false},
+             {"CDFILIAL", 's', 4, "", false},
+             {"NRLANBOLPAG", 's', 10, "", false},
+             {"CDOPERLANCCOMCP", 's', 12, "", false},
+             {"DTLANCCOMPPAG", 'd', 0, "", false},
+             {"CDFORNECED", 's', 21, "", false},
+             {"CDTPBAIXAREC", 's', 2, "", false},
+             {"CDTPBAIXAPAG", 's', 2, "", false},
+             {"CDAJUCTREC", 's', 4, "", false, 4},
+             {"CDAJUCTPAG", 's', 4, "", false, 4},
+             {"CDREDUCONT", 's', 3, "", false, 0, ">aaa;0; "},
+             {"DTBAIXACOMP", 'd', 0, "", false},
+             {"CDFILIBAIXAREC", 's', 4, "", false},
+             {"NRBAIXAREC", 's', 10, "", false},
+             {"CDFILIBAIXAPAG", 's', 4, "", false},
+             {"NRBAIXAPAG", 's', 10, "", false},
+             {"IDTPITUTLCOMPAG", 's', 1, "", false},
+             {"VRTOTALCOMPPAG", 'f', 0, "", false},
+             {"NRINSJURFORN", 's', 20, "", false},
+             {"IDTPIJURFORN", 's', 1, "", false},
+             {"NMOPERADOR", 's', 40, "", false},
+             {"DSAJUCTPAG", 's', 40, "", false},
+             {"NMTPBAIXAPAG", 's', 50, "", false},
+             {"DSAJUCTREC", 's', 40, "", false},
+             {"NMTPBAIXAREC", 's', 50, "", false},
+             {"CDBANCO", 's', 3, "", false},
+             {"CDAGENCIA", 's', 5, "", false},
+             {"CDCONTCORR", 's', 10, "", false},
+             {"CDPICTCONT", 's', 20, "", false},
+             {"CDPICTAGEN", 's', 10, "", false},
+             {"NRNOTAFISC", 's', 20, "", false},
+             {"CDSERIEENTR", 's', 5, "", false},
+             {"DADOSCOMP", 's', 21, "", false},
+         }},
+        {"cdsBoletosPag", {
+             {"IDMARCADO", 's', 1, "", false, 0, "fixed"},
+             {"VENCIMENTO", 's', 8, "Vencimento", true},
+             {"DOCUMENTO", 's', 26, "Doc./Série", true, 15},
+             {"NRINSJURFORN", 's', 20, "Inscrição", true},
+             {"NMRAZSOCFORN", 's', 40, "Fornecedor", true},
+             {"NRSEQVENPAG", 's', 2, "Conta", true},
+             {"NRPARCELAPAG", 's', 2, "Parc.", true},
+             {"VRORIGINAL", 's', 40, "Valor. Conta", false, 25, "right"},
+             {"VRLIQUIDO", 's', 40, "Valor. Líquido", false, 25, "right"},
+             {"VRORIGPAG", 'f', 0, "Valor Original", true},
+             {"VRFINALBPAG", 'f', 0, "Valor Líquido", true},
+             {"CDFIMOVFLPAG", 's', 4, "", false},
+             {"DTENTRSAID", 'd', 0, "", false},
+             {"CDCLASSFINA", 's', 6, "", false},
+             {"DTMOVFLUXO", 'd', 0, "", false},
+             {"CDEMPRESA", 's', 2, "", false},
+             {"DTVENBOLPAG", 'd', 0, "", false},
+             {"NRNOTAFISC", 's', 20, "", false},
+             {"CDSERIEENTR", 's', 5, "", false},
+             {"CDFILIRECE", 's', 4, "", false},
+             {"NMFILIAL", 's', 30, "Filial de Origem", false},
+             {"CDFILIBPAG", 's', 4, "", false},
+             {"NRLANBOLPAG", 's', 10, "", false},
+             {"IDTPIJURFORN", 's', 1, "", false},
+             {"CDFORNECED", 's', 21, "", false},
+             {"CDFILIAL", 's', 4, "", false},
+             {"NRLANCTONF", 's', 10, "", false},
+         }},
+        {"cdsBolPag", {
+             {"DOCUMENTO", 's', 26, "Documento", true},
+             {"CDFILIAL", 's', 4, "", false},
+             {"NRLANCTONF", 's', 10, "", false},
+             {"NRSEQVENPAG", 's', 2, "Conta", true},
+             {"NRPARCELAPAG", 's', 2, "Parc.", true},
+             {"CDFILIBPAG", 's', 4, "", false},
+             {"NRLANBOLPAG", 's', 10, "", false},
+             {"VRORIGPAG", 'f', 0, "Vr. Conta", true},
+             {"VRFINALBPAG", 'f', 0, "Vr. Líquido", true},
+             {"DTMOVFLUXO", 'd', 0, "", false},
+             {"CDCLASSFINA", 's', 6, "", false},
+             {"CDFIMOVFLPAG", 's', 4, "", false},
+             {"DTENTRSAID", 'd', 0, "", false},
+         }},
+        {"cdsBoletosRec", boletosRec},
+        {"cdsBoletosMarcados", [] {
+             std::vector<ExpectedField> fields = boletosRec;
+             fields[8].shown = true; // VRITEMCOMPPAG
+             return fields;
+         }()},
+        {"cdsDebitos", debitos},
+        {"cdsLancMarcados", [] {
+             std::vector<ExpectedField> fields = debitos;
+             for (ExpectedField &field : fields)
+                 field.shown = false;
+             return fields;
+         }()},
+        {"cdsAjBolPag", {{"CDAJUCTPAG", 's', 4, "", true, 4}}},
+        {"cdsPossuiAjuste", {
+             {"DTVENBOLREC", 'd', 0, "Vencimento", true},
+             {"NMRAZSOCCLIE", 's', 50, "Cliente", true},
+             {"VRFINALBREC", 'f', 0, "Valor Líquido", true},
+         }},
+        {"cdsNovaComp", {
+             {"DTCOMPENCTPAG", 'd', 0, "Data da Compensação", true},
+             {"NRLANCCOMPPAG", 's', 10, "", true},
+             {"CDEMPRESA", 's', 2, "", false},
+             {"CDFILIAL", 's', 4, "", false},
+             {"NRLANBOLPAG", 's', 10, "", false},
+             {"CDOPERLANCCOMCP", 's', 12, "", false},
+             {"DTLANCCOMPPAG", 'd', 0, "", false},
+             {"CDFORNECED", 's', 21, "", false},
+             {"CDTPBAIXAREC", 's', 2, "", false},
+             {"CDTPBAIXAPAG", 's', 2, "", false},
+             {"CDAJUCTREC", 's', 4, "", false, 4},
+             {"QTITENSCOMPPAG", 'f', 0, "Qte. Rec", false},
+             {"CDAJUCTPAG", 's', 4, "", false, 4},
+             {"CDREDUCONT", 's', 3, "", false, 0, ">aaa;0; "},
+             {"DTBAIXACOMP", 'd', 0, "", false},
+             {"CDFILIBAIXAREC", 's', 4, "", false},
+             {"NRBAIXAREC", 's', 10, "", false},
+             {"CDFILIBAIXAPAG", 's', 4, "", false},
+             {"NRBAIXAPAG", 's', 10, "", false},
+             {"IDTPITUTLCOMPAG", 's', 1, "", false},
+             {"VRTOTALCOMPPAG", 'f', 0, "", false},
+         }},
+    };
+    return all;
+}
+
 } // namespace
 
 class tst_CompRecordSets : public QObject
@@ -232,45 +421,59 @@ private slots:
         QCOMPARE(field->DisplayText(), QStringLiteral("123.456.789-01"));
     }
 
-    void fieldLists_data()
+    void everyFieldAsTheScreenNeedsIt_data()
     {
         QTest::addColumn<QString>("recordSet");
-        QTest::addColumn<int>("count");
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("last");
-        QTest::newRow("cdsCompensacao") << "cdsCompensacao" << 44 << "DTCOMPENCTPAG"
-                                        << "DADOSCOMP";
-        QTest::newRow("cdsBoletosPag") << "cdsBoletosPag" << 27 << "IDMARCADO" << "NRLANCTONF";
-        QTest::newRow("cdsBolPag") << "cdsBolPag" << 13 << "DOCUMENTO" << "DTENTRSAID";
-        QTest::newRow("cdsBoletosRec") << "cdsBoletosRec" << 23 << "DTVENBOLREC"
-                                       << "DTENTRSAID";
-        QTest::newRow("cdsBoletosMarcados") << "cdsBoletosMarcados" << 23 << "DTVENBOLREC"
-                                            << "DTENTRSAID";
-        QTest::newRow("cdsDebitos") << "cdsDebitos" << 9 << "DTMOVIDEBI" << "IDMARCADO";
-        QTest::newRow("cdsLancMarcados") << "cdsLancMarcados" << 9 << "DTMOVIDEBI"
-                                         << "IDMARCADO";
-        QTest::newRow("cdsAjBolPag") << "cdsAjBolPag" << 1 << "CDAJUCTPAG" << "CDAJUCTPAG";
-        QTest::newRow("cdsPossuiAjuste") << "cdsPossuiAjuste" << 3 << "DTVENBOLREC"
-                                         << "VRFINALBREC";
-        QTest::newRow("cdsNovaComp") << "cdsNovaComp" << 21 << "DTCOMPENCTPAG"
-                                     << "VRTOTALCOMPPAG";
+        for (const auto &[name, fields] : expectedFields())
+            QTest::newRow(qPrintable(name)) << name;
     }
 
-    void fieldLists()
+    void everyFieldAsTheScreenNeedsIt()
     {
         QFETCH(QString, recordSet);
-        QFETCH(int, count);
-        QFETCH(QString, first);
-        QFETCH(QString, last);
-
         TClientDataSet *dataSet = create(recordSet);
         QCOMPARE(dataSet->objectName(), recordSet);
         QVERIFY(!dataSet->Active());
-        QCOMPARE(dataSet->FieldCount(), count);
-        QCOMPARE(dataSet->Fields(0)->FieldName(), first);
-        QCOMPARE(dataSet->Fields(count - 1)->FieldName(), last);
-        const QStringList names = fieldNames(dataSet);
-        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), count);
+        const std::vector<ExpectedField> &expected = expectedFields().at(recordSet);
+        QStringList differences;
+        const auto differ = [&differences](int index, const QString &what, const QVariant &is,
+                                           const QVariant &wanted) {
+            if (is != wanted)
+                differences += QStringLiteral("%1 %2: %3 and not %4")
+                                   .arg(index + 1).arg(what, is.toString(), wanted.toString());
+        };
+        for (int i = 0; i < int(qMax(expected.size(), size_t(dataSet->FieldCount()))); ++i) {
+            if (i >= int(expected.size()) || i >= dataSet->FieldCount()) {
+                differences += QStringLiteral("%1: the number of fields, %2 and not %3")
+                                   .arg(i + 1).arg(dataSet->FieldCount()).arg(expected.size());
+                break;
+            }
+            const ExpectedField &want = expected[size_t(i)];
+            const platform::TField *field = dataSet->Fields(i);
+            const QString name = QString::fromLatin1(want.name);
+            differ(i, QStringLiteral("name"), field->FieldName(), name);
+            const char type = field->DataType() == platform::TFieldType::ftString ? 's'
+                : field->DataType() == platform::TFieldType::ftFloat              ? 'f'
+                                                                                  : 'd';
+            differ(i, name + QStringLiteral(" type"), QString(QLatin1Char(type)),
+                   QString(QLatin1Char(want.type)));
+            if (want.type == 's')
+                differ(i, name + QStringLiteral(" size"), field->Size(), want.size);
+            differ(i, name + QStringLiteral(" label"), field->DisplayLabel(),
+                   *want.label ? QString::fromUtf8(want.label) : name);
+            differ(i, name + QStringLiteral(" shown"), field->Visible(), want.shown);
+            differ(i, name + QStringLiteral(" width"), field->DisplayWidth(),
+                   want.width ? want.width : want.type == 's' ? want.size : 14);
+            const QString extra = QString::fromUtf8(want.extra);
+            differ(i, name + QStringLiteral(" fixed"), field->FixedChar(),
+                   extra == QLatin1String("fixed"));
+            if (want.type == 's')
+                differ(i, name + QStringLiteral(" right-aligned"),
+                       bool(field->Alignment() & Qt::AlignRight), extra == QLatin1String("right"));
+            differ(i, name + QStringLiteral(" mask"), field->EditMask(),
+                   extra.contains(QLatin1Char(';')) ? extra : QString());
+        }
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
     }
 
     // Properties that differ between otherwise alike fields, where a slip is easy.

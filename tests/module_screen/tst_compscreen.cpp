@@ -229,6 +229,7 @@ private slots:
     void badItemPacketLeavesBothLists();
     void formPageShowsGreyCheckBoxes();
     void checkColumnsAreTitledWithTheCheckMark();
+    void everyCommandAndFieldFollowsTheMode();
     void insertLocksTheListAndCancelAsks();
     void reloadOnTheFormPageStaysThere_data();
     void reloadOnTheFormPageStaysThere();
@@ -564,6 +565,87 @@ void tst_CompScreen::badItemPacketLeavesBothLists()
     QCOMPARE(text(s->cdsBoletosPag, "NRLANBOLPAG"), payable);
     QCOMPARE(s->cdsBoletosRec->RecordCount(), offered);
     QVERIFY(!s->cdsBoletosPag->Editing() && !s->cdsBoletosRec->Editing());
+}
+
+// The enabled state of every command (menu entry and its button agree), page and entry field,
+// per mode: one table, columns choosing / browsing on the list / browsing on the form /
+// browsing an empty list / entering.
+void tst_CompScreen::everyCommandAndFieldFollowsTheMode()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    struct Row
+    {
+        const char *name;
+        std::function<bool()> enabled;
+        bool modes[5];
+    };
+    const auto command = [](QAction *entry, QWidget *button) {
+        return [entry, button] {
+            if (button && button->isEnabled() != entry->isEnabled())
+                qWarning("%s and its button disagree", qPrintable(entry->objectName()));
+            return entry->isEnabled() && (!button || button->isEnabled());
+        };
+    };
+    const auto widget = [](QWidget *w) { return [w] { return w->isEnabled(); }; };
+    const auto page = [s](QWidget *p) { return [s, p] { return s->pgcPadrao->PageEnabled(p); }; };
+    //                                                choose  list   form   empty  enter
+    const Row rows[] = {
+        {"insert", command(s->mnuIncluir, s->sbtIncluir), {false, true, true, true, false}},
+        {"second command", command(s->mnuAlterar, s->sbtAlterar), {false, false, false, false, false}},
+        {"delete", command(s->mnuExcluir, s->sbtExcluir), {false, true, true, false, false}},
+        {"search", command(s->mnuProcurar, s->sbtProcurar), {false, true, false, false, false}},
+        {"refresh", command(s->mnuVerificar, s->sbtVerificar), {false, true, true, true, false}},
+        {"confirm", command(s->mnuConfirmar, s->sbtConfirmar), {false, false, false, false, true}},
+        {"cancel", command(s->mnuCancelar, s->sbtCancelar), {false, false, false, false, true}},
+        {"filter", command(s->mnuFiltro, s->sbtFiltro), {false, true, true, true, false}},
+        {"first", command(s->mnuPrimeiro, nullptr), {false, true, true, true, false}},
+        {"previous", command(s->mnuAnterior, nullptr), {false, true, true, true, false}},
+        {"next", command(s->mnuProximo, nullptr), {false, true, true, true, false}},
+        {"last", command(s->mnuUltimo, nullptr), {false, true, true, true, false}},
+        {"listing", command(s->mnuListagem, nullptr), {false, false, false, false, false}},
+        {"printer set-up", command(s->mnuConfigImpressora, nullptr), {false, false, false, false, false}},
+        {"print", widget(s->sbtImprimir), {false, false, false, false, false}},
+        {"list page", page(s->tshFolhaDados), {true, true, true, true, false}},
+        {"form page", page(s->tshFormulario), {false, true, true, false, true}},
+        {"company code", widget(s->edtCdEmpresa), {true, true, true, true, false}},
+        {"company lookup", widget(s->btpEmpresa), {true, true, true, true, false}},
+        {"company name", widget(s->edtNmEmpresa), {false, false, false, false, false}},
+        {"supplier", widget(s->dbeInsJurForn), {false, false, false, false, true}},
+        {"supplier lookup", widget(s->btpForneced), {false, false, false, false, true}},
+        {"supplier name", widget(s->dbeRazSocForn), {false, false, false, false, false}},
+        {"payable settlement type", widget(s->dbeCdTpBxP), {false, false, false, false, true}},
+        {"payable adjustment type", widget(s->dbeCdTpAjP), {false, false, false, false, true}},
+        {"account", widget(s->dbeCdReduCont), {false, false, false, false, true}},
+        {"account lookup", widget(s->btpContCorr), {false, false, false, false, true}},
+        {"compensation date", widget(s->dbeDtComp), {false, false, false, false, true}},
+        {"settlement date", widget(s->dbeDtBaixa), {false, false, false, false, true}},
+        {"kind of items", widget(s->dbrItensComp), {false, false, false, false, true}},
+        {"receivable settlement type", widget(s->dbeCdTpBxR), {false, false, false, false, true}},
+        {"receivable adjustment type", widget(s->dbeCdTpAjR), {false, false, false, false, true}},
+        {"total", widget(s->dbeVrTotComp), {false, false, false, false, false}},
+    };
+    const auto check = [&rows](int mode, const char *modeName) {
+        QStringList wrong;
+        for (const Row &row : rows) {
+            if (row.enabled() != row.modes[mode])
+                wrong += QLatin1String(row.name);
+        }
+        return wrong.isEmpty() ? QString() : QLatin1String(modeName) + QLatin1String(": ")
+                                                  + wrong.join(QLatin1String(", "));
+    };
+    QCOMPARE(check(0, "choosing"), QString());
+    acceptCompany(s);
+    QCOMPARE(check(1, "browsing the list"), QString());
+    choosePage(s, s->tshFormulario);
+    QCOMPARE(check(2, "browsing the form"), QString());
+    choosePage(s, s->tshFolhaDados);
+    m_fixture.ui.modalAnswers << confirmFilter(36526); // a day without compensations
+    s->sbtFiltro->click();
+    QVERIFY(showActive(s));
+    QCOMPARE(check(3, "browsing an empty list"), QString());
+    s->sbtIncluir->click();
+    QCOMPARE(check(4, "entering"), QString());
 }
 
 // The title "4" stands for a check mark in a symbol font this system lacks: the check picture

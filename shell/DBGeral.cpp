@@ -42,6 +42,7 @@ void registerSqliteFunctions(const QSqlDatabase &db)
 
 const QString kSqlite = QStringLiteral("QSQLITE");
 const QString kFirebird = QStringLiteral("QIBASE");
+const QString kPostgres = QStringLiteral("QPSQL");
 
 // Firebird: the setting of the SYSDBA password, when the session has none.
 QString firebirdPassword(const Session &session)
@@ -60,6 +61,9 @@ void setDriverOptions(QSqlDatabase &db, const Session &session)
         if (session.databaseUser.isEmpty())
             db.setUserName(QStringLiteral("SYSDBA"));
         db.setPassword(firebirdPassword(session));
+    } else if (db.driverName() == kPostgres) {
+        // The lookups only read: every transaction of this connection is read-only.
+        db.setConnectOptions(QStringLiteral("options='-c default_transaction_read_only=on'"));
     }
 }
 

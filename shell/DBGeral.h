@@ -1,7 +1,7 @@
 #pragma once
 // The shell's lookup database: one connection opened from the session's database values,
 // shared by the lookup queries and the session lookups, which only read. SQLite is opened
-// read-only. Firebird runs embedded (empty host: the engine in this process opens the file)
+// read-only, and PostgreSQL's transactions are read-only. Firebird runs embedded (empty host: the engine in this process opens the file)
 // or through a server, as SYSDBA unless the session names a user; Qt's driver has no
 // read-only mode there.
 

@@ -1,6 +1,7 @@
 // The lookup queries of the screen and of the list filter, run through the shell's read-only
-// lookup connection on each engine: SQLite (the Oracle texts) and Firebird 3 embedded (the
-// InterBase texts), on databases that compserver creates. Every test runs once per engine.
+// lookup connection on each engine: SQLite and PostgreSQL (the Oracle texts) and Firebird 3
+// embedded (the InterBase texts), on databases that compserver creates. Every test runs once
+// per engine.
 
 #include "LookupDatabase.h"
 #include "data/CompQueries.h"
@@ -254,6 +255,17 @@ private slots:
     void cleanup()
     {
         m_owner.reset();
+    }
+
+    // The lookups only read; Qt's Firebird driver has no read-only mode.
+    void connectionRefusesWrites()
+    {
+        QFETCH_GLOBAL(QString, driver);
+        if (driver == QLatin1String("QIBASE"))
+            QSKIP("Firebird: o driver do Qt não abre a conexão só para leitura");
+        QSqlQuery query(shell::dtmDBGeral().Database());
+        QVERIFY(!query.exec(QStringLiteral("UPDATE EMPRESA SET NMEMPRESA = NMEMPRESA")));
+        QVERIFY(query.exec(QStringLiteral("SELECT COUNT(*) FROM EMPRESA")) && query.next());
     }
 
     void lookups_data()

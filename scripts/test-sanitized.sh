@@ -15,6 +15,5 @@ cmake --build build-asan -j"$(nproc)" --target compserver "${tests[@]}"
 pattern="^($(IFS='|'; echo "${tests[*]/fuzz_corpus_replay/fuzz_corpus}"))\$"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 cd build-asan
 ctest --output-on-failure -j"$(nproc)" --timeout 900 -R "$pattern"

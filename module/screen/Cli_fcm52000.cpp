@@ -292,11 +292,6 @@ void TfrmCompContPag::sbtCancelarClick(QObject *)
     HabilitaDesabilitaCampos(false);
 }
 
-void TfrmCompContPag::sbtConfirmarClick(QObject *)
-{
-    // A compensation exists only once the server has generated it.
-}
-
 void TfrmCompContPag::sbtProcurarClick(QObject *sender)
 {
     if (!Editing()) {

@@ -284,6 +284,9 @@ public:
     void CopiaNovaComp();
 
 private:
+    // The checks of the compensation being entered, in the order the confirm runs them; the
+    // first failure ends the confirm with nothing sent.
+    void checkCompensation();
     void createData();
     void buildCompanyBand();
     void buildToolExtras();

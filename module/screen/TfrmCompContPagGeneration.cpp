@@ -5,13 +5,22 @@
 
 #include "data/CompServer.h"
 #include "platform/TClientDataSet.h"
+#include "platform/TDBEdit.h"
 #include "platform/TDBGrid.h"
+#include "platform/TMaskEdit.h"
 #include "platform/TNotebook.h"
 #include "shell/Application.h"
 #include "shell/BusyAnimation.h"
 #include "shell/Errors.h"
+#include "shell/Session.h"
+#include "shell/TDBDateEditPlus.h"
 #include "shell/TNetConnection.h"
+#include "shell/TPageControl.h"
 #include "shell/UiService.h"
+
+#include <QApplication>
+#include <QCborArray>
+#include <functional>
 
 namespace fcm52000::screen {
 
@@ -24,6 +33,26 @@ QString deletionAnswer(const QCborValue &answer)
     if (answer.isString())
         return answer.toString();
     return QStringLiteral("Resposta inesperada do servidor à exclusão da compensação.");
+}
+
+// A generation the server did not make: the text it gave, or why its answer says nothing.
+QString generationRefusal(const QCborArray &answer)
+{
+    const QString text = answer.at(1).toString();
+    if (answer.size() >= 2 && !text.isEmpty())
+        return text;
+    return QStringLiteral("Resposta inesperada do servidor à geração da compensação.");
+}
+
+// A check that reports through the date edit's own message puts the focus there as well.
+void focusOnFailure(QWidget *control, const std::function<void()> &check)
+{
+    try {
+        check();
+    } catch (...) {
+        control->setFocus();
+        throw;
+    }
 }
 
 } // namespace
@@ -54,6 +83,59 @@ void TfrmCompContPag::sbtVerificarClick(QObject *)
     else
         getLancDeb(true);
     HabilitaProcuraItens();
+}
+
+void TfrmCompContPag::sbtConfirmarClick(QObject *)
+{
+    if (!Editing())
+        return;
+    checkCompensation();
+    // What is typed in the edit that has the focus is not in its field until it is left.
+    if (auto *edit = qobject_cast<platform::TDBEdit *>(QApplication::focusWidget()))
+        edit->UpdateRecord();
+    // Bank debits are settled without receivable types, whatever was typed on the other page.
+    if (ntbItens->PageIndex() != 0) {
+        cdsCompensacao->FieldByName(QStringLiteral("CDAJUCTREC"))->Clear();
+        cdsCompensacao->FieldByName(QStringLiteral("CDTPBAIXAREC"))->Clear();
+    }
+    CopiaNovaComp();
+    QCborValue result;
+    {
+        const shell::BusyGuard busy(shell::Application_MainForm());
+        result = data::SetGeraCompensacao(*netCompContPag, edtCdEmpresa->Text(),
+                                          shell::FiliProc(), *cdsNovaComp, *cdsBolPag,
+                                          *cdsBoletosMarcados, *cdsLancMarcados,
+                                          msg(QStringLiteral("DocComp")));
+    }
+    const QCborArray answer = result.toArray();
+    // Refused: everything entered stays as it is, still being entered.
+    if (answer.at(0).toString() != QLatin1String("OK"))
+        shell::MensErro(generationRefusal(answer));
+    const QString number = answer.at(1).toVariant().toString();
+    if (Editing())
+        cdsCompensacao->Post();
+    GetCompensacao(true, number);
+    pgcPadrao->SetActivePage(tshFolhaDados);
+}
+
+void TfrmCompContPag::checkCompensation()
+{
+    Vd_Fornecedor(true);
+    Vd_Documento();
+    Vd_TipoBaixaPag(true);
+    Vd_TipoAjustePag(true);
+    Vd_AjusteBolPag();
+    Vd_ContCorr(true);
+    focusOnFailure(dbeDtComp, [this] { dbeDtCompExit(dbeDtComp); });
+    Vd_DtCompensacao();
+    focusOnFailure(dbeDtBaixa, [this] { dbeDtBaixaExit(dbeDtBaixa); });
+    Vd_DtBaixa();
+    if (ntbItens->PageIndex() == 0) {
+        Vd_TipoBaixaRec(true);
+        Vd_TipoAjusteRec(true);
+        Vd_AjusteBolRec();
+    }
+    Vd_ValorCompensacao();
 }
 
 void TfrmCompContPag::sbtExcluirClick(QObject *)

@@ -2,20 +2,34 @@
 // compserver; the database file is read afterwards to see what the server wrote.
 //
 // The cases share one demo database and change it: refusals come first (they write
-// nothing), generations next, deletions last.
+// nothing), generations next (each deletes what it generated), deletions last. Generations
+// are dated yesterday, so that today's list is the demo's own.
 
 #include "ScreenFixture.h"
 
+#include "data/CompServer.h"
 #include "platform/TClientDataSet.h"
+#include "platform/TDBEdit.h"
 #include "platform/TDBGrid.h"
+#include "platform/TDBRadioGroup.h"
+#include "platform/TMaskEdit.h"
+#include "platform/TNotebook.h"
 #include "screen/Cli_fcm52000.h"
+#include "shell/DateValue.h"
+#include "shell/Session.h"
+#include "shell/TDBDateEditPlus.h"
+#include "shell/TNetConnection.h"
 #include "shell/TPageControl.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 #include <QtTest>
+#include <cmath>
 
 using fcm52000::screen::TfrmCompContPag;
 using shell::ScriptedUiService;
@@ -25,6 +39,53 @@ namespace {
 QString text(platform::TClientDataSet *data, const char *field)
 {
     return data->FieldByName(QString::fromLatin1(field))->AsString();
+}
+
+double number(platform::TClientDataSet *data, const char *field)
+{
+    return data->FieldByName(QString::fromLatin1(field))->AsFloat();
+}
+
+qint64 cents(double value)
+{
+    return std::llround(value * 100);
+}
+
+double yesterday()
+{
+    return shell::DateToValue(QDate::currentDate().addDays(-1));
+}
+
+QString isoDate(double value)
+{
+    return QDate(1899, 12, 30).addDays(qint64(value)).toString(Qt::ISODate);
+}
+
+// A date typed as the operator types it, digits only.
+QString typedDate(double value)
+{
+    return shell::DateValueText(value).remove(QLatin1Char('/'));
+}
+
+// The values an operator sees of a compensation being entered, with the marks and the total.
+QStringList entered(TfrmCompContPag *s)
+{
+    QStringList values;
+    for (platform::TDBEdit *edit :
+         {s->dbeInsJurForn, s->dbeRazSocForn, s->dbeCdTpBxP, s->dbeDsTpBxP, s->dbeCdTpAjP,
+          s->dbeDsTpAjP, s->dbeCdReduCont, s->dbeCdBanco, s->dbeCdAgen, s->dbeCdContCorr,
+          static_cast<platform::TDBEdit *>(s->dbeDtComp),
+          static_cast<platform::TDBEdit *>(s->dbeDtBaixa), s->dbeCdTpBxR, s->dbeDsTpBxR,
+          s->dbeCdTpAjR, s->dbeDsTpAjR, s->dbeVrTotComp})
+        values << edit->objectName() + QLatin1Char('=') + edit->text();
+    for (platform::TClientDataSet *data :
+         {s->cdsBoletosPag, s->cdsBolPag, s->cdsBoletosRec, s->cdsBoletosMarcados, s->cdsDebitos,
+          s->cdsLancMarcados}) {
+        const QCborValue packet = data->Data();
+        values << data->objectName() + QLatin1Char('=')
+                      + QString::fromLatin1(packet.toCbor().toHex());
+    }
+    return values;
 }
 
 // A read-only look at the server's database file.
@@ -52,6 +113,34 @@ public:
             return {};
         return query.value(0);
     }
+    // The first row of `sql` with `values` bound in order, by column name.
+    QVariantMap row(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        QVariantMap result;
+        if (!query.exec() || !query.next())
+            return result;
+        for (int i = 0; i < query.record().count(); ++i)
+            result.insert(query.record().fieldName(i), query.value(i));
+        return result;
+    }
+    // Every value of the first column of `sql`.
+    QStringList column(const QString &sql, const QVariantList &values = {}) const
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        query.prepare(sql);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        QStringList result;
+        if (query.exec()) {
+            while (query.next())
+                result << query.value(0).toString();
+        }
+        return result;
+    }
     int count(const QString &table, const QString &company, const QString &number) const
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CDEMPRESA = ? AND"
@@ -75,6 +164,11 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void confirmStopsAtTheFirstFailingCheck_data();
+    void confirmStopsAtTheFirstFailingCheck();
+    void refusedGenerationKeepsEverythingEntered();
+    void generatesWithReceivableBoletos();
+    void generatesWithBankDebitsWithoutReceivableTypes();
     void refusedDeletionShowsItsOwnText_data();
     void refusedDeletionShowsItsOwnText();
     void deletionAnsweredNoSendsNothing();
@@ -82,6 +176,22 @@ private slots:
 
 private:
     TfrmCompContPag *openOnCompany(double from, double to);
+    // A new compensation of supplier F001 on its payable boleto 0001/`payable`, with the types
+    // (payable adjustment 0003, which no demo boleto has), account 001 and both dates `date`;
+    // the items of `kind` (0 receivable boletos, with their types, 1 bank debits) loaded
+    // through their filter, none marked.
+    TfrmCompContPag *enterCompensation(const QString &payable, int kind,
+                                       double date = yesterday());
+    void selectPayable(TfrmCompContPag *s, const QString &payable);
+    // Marks up to `count` offered items of the kind shown, from the first, each entered on or
+    // before the compensation date, while the total stays within `limit`; their keys
+    // ("branch/number").
+    QStringList markItems(TfrmCompContPag *s, int count, double limit);
+    QString registration(const QString &supplier) const;
+    int compensations() const;
+    // Generates and checks what the server wrote; deletes it again through the screen.
+    void generateAndDelete(TfrmCompContPag *s, const QString &payable, int kind,
+                           const QStringList &items, double date, double settlement);
     QStringList errors() const { return m_fixture.ui.Texts(ScriptedUiService::kError); }
 
     ScreenFixture m_fixture;
@@ -113,6 +223,348 @@ TfrmCompContPag *tst_CompGeneration::openOnCompany(double from, double to)
         return nullptr;
     m_fixture.ui.calls.clear();
     return s;
+}
+
+QString tst_CompGeneration::registration(const QString &supplier) const
+{
+    DatabaseFile db(const_cast<ScreenFixture &>(m_fixture).server().databasePath());
+    return db.scalar(QStringLiteral("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?"),
+                     {supplier})
+        .toString();
+}
+
+int tst_CompGeneration::compensations() const
+{
+    DatabaseFile db(const_cast<ScreenFixture &>(m_fixture).server().databasePath());
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM COMPPAG WHERE CDEMPRESA = '01'"))
+        .toInt();
+}
+
+// Until the payable grid's check box selects, the selection is made as it makes it: the row
+// flagged, its copy kept, its key in the compensation.
+void tst_CompGeneration::selectPayable(TfrmCompContPag *s, const QString &payable)
+{
+    platform::TClientDataSet *boletos = s->cdsBoletosPag;
+    for (boletos->First(); !boletos->Eof(); boletos->Next()) {
+        if (text(boletos, "IDMARCADO") == QLatin1String("S")) {
+            boletos->Edit();
+            boletos->FieldByName(QStringLiteral("IDMARCADO"))->SetAsString(QStringLiteral("N"));
+            boletos->Post();
+        }
+    }
+    s->cdsBolPag->EmptyDataSet();
+    if (!boletos->Locate(QStringLiteral("CDFILIBPAG;NRLANBOLPAG"), {"0001", payable}))
+        return;
+    boletos->Edit();
+    boletos->FieldByName(QStringLiteral("IDMARCADO"))->SetAsString(QStringLiteral("S"));
+    boletos->Post();
+    s->cdsBolPag->Insert();
+    platform::CopyRecordByName(boletos, s->cdsBolPag);
+    s->cdsBolPag->Post();
+    s->cdsCompensacao->FieldByName(QStringLiteral("CDFILIAL"))->SetAsString(QStringLiteral("0001"));
+    s->cdsCompensacao->FieldByName(QStringLiteral("NRLANBOLPAG"))->SetAsString(payable);
+}
+
+TfrmCompContPag *tst_CompGeneration::enterCompensation(const QString &payable, int kind,
+                                                       double date)
+{
+    const double today = sessionToday();
+    TfrmCompContPag *s = openOnCompany(today - 30, today);
+    if (!s)
+        return nullptr;
+    s->sbtIncluir->click();
+    enterText(s->dbeInsJurForn, registration(QStringLiteral("F001")));
+    selectPayable(s, payable);
+    enterText(s->dbeCdTpBxP, QStringLiteral("01"));
+    enterText(s->dbeCdTpAjP, QStringLiteral("0003"));
+    enterText(s->dbeCdReduCont, QStringLiteral("001"));
+    enterText(s->dbeDtComp, typedDate(date));
+    enterText(s->dbeDtBaixa, typedDate(date));
+    QTest::mouseClick(s->dbrItensComp->findChildren<QRadioButton *>().at(kind), Qt::LeftButton);
+    if (kind == 0) {
+        enterText(s->dbeCdTpBxR, QStringLiteral("01"));
+        enterText(s->dbeCdTpAjR, QStringLiteral("0001"));
+        s->dbgConta->setFocus();
+    } else {
+        s->dbgLancCCorr->setFocus();
+    }
+    if (!errors().isEmpty() || !s->Editing() || s->cdsBolPag->IsEmpty())
+        return nullptr;
+    return s;
+}
+
+QStringList tst_CompGeneration::markItems(TfrmCompContPag *s, int count, double limit)
+{
+    const bool receivable = s->ntbItens->PageIndex() == 0;
+    platform::TClientDataSet *offered = receivable ? s->cdsBoletosRec : s->cdsDebitos;
+    platform::TDBGrid *grid = receivable ? s->dbgConta : s->dbgLancCCorr;
+    const char *date = receivable ? "DTENTRSAID" : "DTMOVIDEBI";
+    const char *value = receivable ? "VRFINALBREC" : "VRMOVIDEBI";
+    QStringList keys;
+    double total = 0;
+    for (int recNo = 1; recNo <= offered->RecordCount() && keys.size() < count; ++recNo) {
+        offered->SetRecNo(recNo);
+        if (offered->FieldByName(QString::fromLatin1(date))->AsDateTime() > s->dbeDtComp->GetDate()
+            || total + number(offered, value) > limit)
+            continue;
+        QTest::keyClick(grid, Qt::Key_Space);
+        total += number(offered, value);
+        keys << (receivable ? text(offered, "CDFILIBOLREC") + '/' + text(offered, "NRLANBOLREC")
+                            : text(offered, "CDREDUCONT") + '/' + text(offered, "NRMOVIDEBI"));
+    }
+    return keys;
+}
+
+void tst_CompGeneration::confirmStopsAtTheFirstFailingCheck_data()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus"); // object name; empty when the check moves none
+    QTest::newRow("supplier") << "supplier" << "Fornecedor deve ser informado."
+                              << "dbeInsJurForn";
+    QTest::newRow("supplier and account") << "supplier+account"
+                                          << "Fornecedor deve ser informado."
+                                          << "dbeInsJurForn";
+    QTest::newRow("payable boleto") << "payable"
+                                    << "Não há conta a pagar selecionada para compensação."
+                                    << "dbgContaPag";
+    QTest::newRow("payable settlement type") << "dbeCdTpBxP"
+                                             << "Tipo de baixa a pagar deve ser informado."
+                                             << "dbeCdTpBxP";
+    QTest::newRow("payable adjustment type") << "dbeCdTpAjP"
+                                             << "Tipo de ajuste a pagar deve ser informado."
+                                             << "dbeCdTpAjP";
+    QTest::newRow("payable adjustment registered")
+        << "registered" << "Tipo de ajuste a pagar já cadastrado para o boleto informado."
+        << "dbeCdTpAjP";
+    QTest::newRow("account") << "dbeCdReduCont" << "Conta corrente deve ser informada."
+                             << "dbeCdReduCont";
+    QTest::newRow("compensation date") << "dbeDtComp"
+                                       << "Data da compensação deve ser informada."
+                                       << "dbeDtComp";
+    QTest::newRow("settlement before compensation")
+        << "early settlement" << "Data da baixa deve ser igual ou maior à data da compensação."
+        << "dbeDtBaixa";
+    QTest::newRow("receivable settlement type")
+        << "dbeCdTpBxR" << "Tipo de baixa a receber deve ser informado." << "dbeCdTpBxR";
+    QTest::newRow("receivable adjustment type")
+        << "dbeCdTpAjR" << "Tipo de ajuste a receber deve ser informado." << "dbeCdTpAjR";
+    QTest::newRow("nothing marked") << "unmarked"
+                                    << "Valor total a compensar deve ser maior que zero."
+                                    << QString();
+    QTest::newRow("total above the net value")
+        << "above" << "Valor total a compensar deve ser menor ou igual ao valor líquido da conta "
+                      "informada."
+        << QString();
+}
+
+// Each check that fails shows its own message, puts the focus on its control and sends
+// nothing; the compensation is still being entered.
+void tst_CompGeneration::confirmStopsAtTheFirstFailingCheck()
+{
+    QFETCH(QString, spoil);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TfrmCompContPag *s = enterCompensation(spoil == "above" ? QStringLiteral("6")
+                                           : spoil == "registered" ? QStringLiteral("11")
+                                                                   : QStringLiteral("2"),
+                                           0);
+    QVERIFY(s);
+    const int before = compensations();
+    if (spoil == "registered")
+        enterText(s->dbeCdTpAjP, QStringLiteral("0002"));
+    if (spoil == "above")
+        QVERIFY(markItems(s, 50, 1e9).size() > 1);
+    else if (spoil != "unmarked")
+        QCOMPARE(markItems(s, 1, 1e9).size(), 1);
+    if (spoil == "dbeDtComp" || spoil == "early settlement") {
+        // The dates are locked while receivable boletos are marked: off the item page first.
+        s->cdsBoletosMarcados->EmptyDataSet();
+        s->HabDesabAltDatas();
+    }
+    const QMap<QString, QWidget *> edits{
+        {"supplier", s->dbeInsJurForn}, {"dbeCdTpBxP", s->dbeCdTpBxP},
+        {"dbeCdTpAjP", s->dbeCdTpAjP}, {"dbeCdReduCont", s->dbeCdReduCont},
+        {"dbeDtComp", s->dbeDtComp}, {"dbeCdTpBxR", s->dbeCdTpBxR},
+        {"dbeCdTpAjR", s->dbeCdTpAjR}};
+    for (const QString &part : spoil.split('+')) {
+        if (part == "account")
+            retype(s->dbeCdReduCont, QString());
+        else if (edits.contains(part))
+            retype(edits.value(part), QString());
+    }
+    if (spoil == "payable")
+        selectPayable(s, QString());
+    if (spoil == "early settlement")
+        retype(s->dbeDtBaixa, typedDate(yesterday() - 1));
+    m_fixture.ui.calls.clear();
+
+    s->sbtConfirmar->click();
+    QCOMPARE(errors(), QStringList{message});
+    if (!focus.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QVERIFY(s->Editing());
+    QCOMPARE(compensations(), before);
+}
+
+// A generation the server refuses (an item taken by another compensation in the meantime)
+// shows the server's text and leaves every value, mark and the total on screen, still being
+// entered.
+void tst_CompGeneration::refusedGenerationKeepsEverythingEntered()
+{
+    TfrmCompContPag *s = enterCompensation(QStringLiteral("2"), 0);
+    QVERIFY(s);
+    const QStringList items = markItems(s, 2, 1500.0);
+    QCOMPARE(items.size(), 2);
+    // Another station generates first a compensation with the same receivable boletos, for
+    // payable boleto 0001/3 and other adjustment types (so that the screen's own adjustment
+    // checks do not see it): only the server can tell.
+    s->CopiaNovaComp();
+    platform::TClientDataSet otherPayable;
+    otherPayable.SetData(s->cdsBolPag->Data());
+    otherPayable.Edit();
+    otherPayable.FieldByName(QStringLiteral("NRLANBOLPAG"))->SetAsString(QStringLiteral("3"));
+    otherPayable.Post();
+    s->cdsNovaComp->Edit();
+    s->cdsNovaComp->FieldByName(QStringLiteral("NRLANBOLPAG"))->SetAsString(QStringLiteral("3"));
+    s->cdsNovaComp->FieldByName(QStringLiteral("CDAJUCTPAG"))->SetAsString(QStringLiteral("0002"));
+    s->cdsNovaComp->FieldByName(QStringLiteral("CDAJUCTREC"))->SetAsString(QStringLiteral("0003"));
+    s->cdsNovaComp->Post();
+    const QCborArray other =
+        fcm52000::data::SetGeraCompensacao(*s->netCompContPag, QStringLiteral("01"),
+                                           shell::FiliProc(), *s->cdsNovaComp, otherPayable,
+                                           *s->cdsBoletosMarcados, *s->cdsLancMarcados,
+                                           QStringLiteral("Documento(s) compensado(s) : "))
+            .toArray();
+    QCOMPARE(other.at(0).toString(), QStringLiteral("OK"));
+    const int before = compensations();
+    const QStringList shown = entered(s);
+    const double total = number(s->cdsCompensacao, "VRTOTALCOMPPAG");
+
+    s->sbtConfirmar->click();
+    QCOMPARE(errors().size(), 1);
+    QVERIFY2(errors().first().contains(QStringLiteral("já está em outra compensação")),
+             qPrintable(errors().first()));
+    QVERIFY(s->Editing());
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFormulario);
+    QCOMPARE(entered(s), shown);
+    QCOMPARE(number(s->cdsCompensacao, "VRTOTALCOMPPAG"), total);
+    QCOMPARE(compensations(), before);
+
+    // The operator gives up and deletes the other compensation from the list.
+    m_fixture.ui.calls.clear();
+    m_fixture.ui.questions << shell::mrYes << shell::mrYes;
+    s->sbtCancelar->click();
+    QVERIFY(!s->Editing());
+    s->sbtVerificar->click();
+    QVERIFY(s->cdsCompensacao->Locate(QStringLiteral("NRLANCCOMPPAG"), other.at(1).toString()));
+    s->sbtExcluir->click();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(compensations(), before - 1);
+}
+
+void tst_CompGeneration::generateAndDelete(TfrmCompContPag *s, const QString &payable, int kind,
+                                           const QStringList &items, double date,
+                                           double settlement)
+{
+    DatabaseFile db(m_fixture.server().databasePath());
+    const QString balanceSql = QStringLiteral(
+        "SELECT VRSALDOBPAG FROM BOLETOPAG WHERE CDFILIBPAG = '0001' AND NRLANBOLPAG = ?");
+    const qint64 balance = db.scalar(balanceSql, {payable}).toLongLong();
+    const qint64 total = cents(number(s->cdsCompensacao, "VRTOTALCOMPPAG"));
+    QVERIFY(total > 0);
+
+    s->sbtConfirmar->click();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QVERIFY(!s->Editing());
+    QCOMPARE(s->pgcPadrao->ActivePage(), s->tshFolhaDados);
+    const QString number = text(s->cdsCompensacao, "NRLANCCOMPPAG");
+    QCOMPARE(text(s->cdsCompensacao, "NRLANBOLPAG"), payable);
+    const QVariantMap comp =
+        db.row(QStringLiteral("SELECT * FROM COMPPAG WHERE CDEMPRESA = '01' AND NRLANCCOMPPAG = ?"),
+               {number});
+    QCOMPARE(comp.value("CDFORNECED").toString(), QStringLiteral("F001"));
+    QCOMPARE(comp.value("CDFILIAL").toString(), QStringLiteral("0001"));
+    QCOMPARE(comp.value("NRLANBOLPAG").toString(), payable);
+    QCOMPARE(comp.value("CDOPERLANCCOMCP").toString(), QStringLiteral("ADMIN"));
+    QCOMPARE(comp.value("CDREDUCONT").toString(), QStringLiteral("001"));
+    QCOMPARE(comp.value("CDTPBAIXAPAG").toString(), QStringLiteral("01"));
+    QCOMPARE(comp.value("CDAJUCTPAG").toString(), QStringLiteral("0003"));
+    QCOMPARE(comp.value("CDTPBAIXAREC").isNull(), kind == 1);
+    QCOMPARE(comp.value("CDAJUCTREC").isNull(), kind == 1);
+    QCOMPARE(comp.value("IDTPITUTLCOMPAG").toString(), QString::number(kind));
+    QCOMPARE(comp.value("DTCOMPENCTPAG").toString(), isoDate(date));
+    QCOMPARE(comp.value("DTBAIXACOMP").toString(), isoDate(settlement));
+    QCOMPARE(comp.value("VRTOTALCOMPPAG").toLongLong(), total);
+    QCOMPARE(comp.value("QTITENSCOMPPAG").toInt(), items.size());
+    QCOMPARE(comp.value("IDSTATPAG").toString(), QStringLiteral("P"));
+
+    const QString keySql = kind == 0 ? QStringLiteral("CDFILIBOLREC || '/' || NRLANBOLREC")
+                                     : QStringLiteral("CDREDUCONT || '/' || NRMOVIDEBI");
+    QStringList written = db.column(QStringLiteral("SELECT %1 FROM ITEMCOMPPAG WHERE CDEMPRESA ="
+                                                   " '01' AND NRLANCCOMPPAG = ?")
+                                        .arg(keySql),
+                                    {number});
+    QStringList expected = items;
+    written.sort();
+    expected.sort();
+    QCOMPARE(written, expected);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(VRITEMCOMPPAG) FROM ITEMCOMPPAG WHERE"
+                                      " CDEMPRESA = '01' AND NRLANCCOMPPAG = ?"),
+                       {number})
+                 .toLongLong(),
+             total);
+    // The planned settlements: the payable one for the total, one receivable per boleto.
+    const QVariantMap settled = db.row(
+        QStringLiteral("SELECT COUNT(*) AS N, SUM(VRBAIXA) AS V, MIN(IDSITBAIXA) AS S,"
+                       " MIN(CDTPBAIXAPAG) AS T, MIN(DTBAIXA) AS D FROM BAIXAPAG"
+                       " WHERE CDEMPRESA = '01' AND NRLANCCOMPPAG = ?"),
+        {number});
+    QCOMPARE(settled.value("N").toInt(), 1);
+    QCOMPARE(settled.value("V").toLongLong(), total);
+    QCOMPARE(settled.value("S").toString(), QStringLiteral("P"));
+    QCOMPARE(settled.value("T").toString(), QStringLiteral("01"));
+    QCOMPARE(settled.value("D").toString(), isoDate(settlement));
+    QCOMPARE(db.column(QStringLiteral("SELECT CDFILIBOLREC || '/' || NRLANBOLREC FROM BAIXAREC"
+                                      " WHERE CDEMPRESA = '01' AND NRLANCCOMPPAG = ?"
+                                      " AND IDSITBAIXA = 'P' ORDER BY 1"),
+                       {number}),
+             kind == 0 ? expected : QStringList());
+    QCOMPARE(db.scalar(balanceSql, {payable}).toLongLong(), balance - total);
+
+    // Deleting it again leaves nothing of it and gives the balance back.
+    m_fixture.ui.questions << shell::mrYes;
+    s->sbtExcluir->click();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    for (const char *table : {"COMPPAG", "ITEMCOMPPAG", "BAIXAPAG", "BAIXAREC"})
+        QCOMPARE(db.count(QString::fromLatin1(table), QStringLiteral("01"), number), 0);
+    QCOMPARE(db.scalar(balanceSql, {payable}).toLongLong(), balance);
+}
+
+void tst_CompGeneration::generatesWithReceivableBoletos()
+{
+    TfrmCompContPag *s = enterCompensation(QStringLiteral("14"), 0);
+    QVERIFY(s);
+    const QStringList items = markItems(s, 3, 5351.29);
+    QCOMPARE(items.size(), 3);
+    generateAndDelete(s, QStringLiteral("14"), 0, items, yesterday(), yesterday());
+}
+
+// Receivable types typed on the receivable page are not sent with bank debits. The debit
+// filter offers today's postings: this one is dated today (and deleted at the end).
+void tst_CompGeneration::generatesWithBankDebitsWithoutReceivableTypes()
+{
+    TfrmCompContPag *s = enterCompensation(QStringLiteral("7"), 0, sessionToday());
+    QVERIFY(s);
+    QTest::mouseClick(s->dbrItensComp->findChildren<QRadioButton *>().at(1), Qt::LeftButton);
+    s->dbgLancCCorr->setFocus();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    const QStringList items = markItems(s, 2, 2879.50);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(text(s->cdsCompensacao, "CDTPBAIXAREC"), QStringLiteral("01"));
+    // A settlement date typed and not yet left is the one generated.
+    retype(s->dbeDtBaixa, typedDate(sessionToday() + 1));
+    generateAndDelete(s, QStringLiteral("7"), 1, items, sessionToday(), sessionToday() + 1);
 }
 
 void tst_CompGeneration::refusedDeletionShowsItsOwnText_data()

@@ -516,6 +516,17 @@ void tst_CompItems::refreshWhileEnteringReloadsTheGridInUse()
     QCOMPARE(markedRows(s->cdsBoletosRec), 2);
     QCOMPARE(cents(total(s)), marked);
     QVERIFY(s->sbtProcurar->isEnabled());
+
+    // The same on the bank debit page.
+    chooseKind(s, 1);
+    s->dbgLancCCorr->setFocus();
+    QVERIFY(s->cdsDebitos->RecordCount() >= 2);
+    s->cdsDebitos->SetRecNo(2);
+    QTest::keyClick(s->dbgLancCCorr, Qt::Key_Space);
+    const QString debit = text(s->cdsDebitos, "NRMOVIDEBI");
+    s->sbtVerificar->click();
+    QCOMPARE(text(s->cdsDebitos, "NRMOVIDEBI"), debit);
+    QCOMPARE(markedRows(s->cdsDebitos), 1);
 }
 
 QTEST_MAIN(tst_CompItems)

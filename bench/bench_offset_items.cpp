@@ -14,6 +14,7 @@
 #include "ServerProcess.h"
 
 #include "data/CompServer.h"
+#include "filters/Cli_fcm52001.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TDBGrid.h"
 #include "platform/TDBRadioGroup.h"
@@ -25,7 +26,9 @@
 #include "shell/ScriptedUiService.h"
 #include "shell/ServerLogin.h"
 #include "shell/Session.h"
+#include "shell/TButtonFlat.h"
 #include "shell/TDBDateEditPlus.h"
+#include "shell/TDateEditPlus.h"
 #include "shell/TNetConnection.h"
 #include "shell/UiService.h"
 
@@ -153,6 +156,7 @@ struct Bench
     platform::TClientDataSet *offered = nullptr;
     platform::TClientDataSet *kept = nullptr;
     double dates = 0;
+    double emptyMb = 0; // the screen entering a compensation, before any item was loaded
     bool ok = true;
 
     double total() const
@@ -171,22 +175,22 @@ struct Bench
     }
 };
 
-// What the receivable filter does when it is run silently with wide-open criteria: the server
-// call inside the busy animation, checked, loaded into the offered list (its after-open
-// handler restores the marks); the cursor then found again, as getBoletosRec does.
-void reloadOffered(Bench &b, double *serverMs)
+// The screen's silent reload: the receivable filter run with its stored criteria, the answer
+// loaded (the marks restored by its after-open handler), the cursor found again.
+void reloadOffered(Bench &b)
 {
-    const QVariantList current{text(b.offered, "CDFILIBOLREC"), text(b.offered, "NRLANBOLREC")};
+    b.screen->getBoletosRec(true);
+}
+
+// The server's part of it alone: the same criteria called and checked, not loaded.
+double serverCallMs(Bench &b)
+{
     fcm52000::data::BoletosRecCriteria criteria;
     criteria.empresa = QStringLiteral("01");
-    QCborValue packet;
-    *serverMs = elapsedMs([&] {
+    return elapsedMs([&] {
         const shell::BusyGuard busy(shell::Application_MainForm());
-        packet = shell::CheckResultServ(
-            fcm52000::data::GetBoletosRec(*b.screen->netCompContPag, criteria));
+        shell::CheckResultServ(fcm52000::data::GetBoletosRec(*b.screen->netCompContPag, criteria));
     });
-    b.offered->SetData(packet);
-    b.offered->Locate(kKeys, current);
 }
 
 int markedRows(platform::TClientDataSet *data)
@@ -232,6 +236,19 @@ bool startScreen(Bench &b, const testutil::ServerProcess &server, shell::Scripte
     b.dates = QDate(1899, 12, 30).daysTo(QDate::currentDate());
     b.screen->dbeDtComp->SetDate(b.dates);
     b.screen->dbeDtBaixa->SetDate(b.dates);
+    b.emptyMb = statusMb("VmRSS");
+    // Entering the grid loads the filter's default window; the operator then widens it to
+    // every due date.
+    b.screen->dbgConta->setFocus();
+    ui.modalAnswers << [](QDialog *dialog) {
+        auto *filter = static_cast<fcm52000::filters::TfrmFiltroCntReceber *>(dialog);
+        filter->show();
+        filter->depDataIni->SetDate(0);
+        filter->depDataFin->SetDate(0);
+        QTest::mouseClick(filter->sbtConfirma, Qt::LeftButton);
+        return filter->result();
+    };
+    b.screen->sbtFiltro->click();
     b.offered = b.screen->cdsBoletosRec;
     b.kept = b.screen->cdsBoletosMarcados;
     if (!ui.Texts(shell::ScriptedUiService::kError).isEmpty() || !b.screen->Editing()) {
@@ -254,8 +271,7 @@ void keepSpread(Bench &b, int count)
 
 void benchReload(Bench &b, double memoryBeforeMb)
 {
-    double serverMs = 0;
-    reloadOffered(b, &serverMs);
+    reloadOffered(b);
     const int rows = b.offered->RecordCount();
     std::printf("lista oferecida: %d boletos a receber abertos\n", rows);
     b.check(rows >= 100000, QStringLiteral("menos de 100.000 boletos oferecidos"));
@@ -268,11 +284,12 @@ void benchReload(Bench &b, double memoryBeforeMb)
     QList<double> totals;
     QList<double> servers;
     for (int run = 0; run <= kRuns; ++run) {
-        const double ms = elapsedMs([&] { reloadOffered(b, &serverMs); });
+        const double ms = elapsedMs([&] { reloadOffered(b); });
+        const double server = serverCallMs(b);
         if (run == 0)
             continue; // warm-up
         totals += ms;
-        servers += serverMs;
+        servers += server;
         b.check(b.offered->RecordCount() == rows, QStringLiteral("a lista mudou de tamanho"));
         b.check(markedRows(b.offered) == kept, QStringLiteral("marcas nao restauradas"));
         b.check(text(b.offered, "NRLANBOLREC") == currentKey,
@@ -280,8 +297,9 @@ void benchReload(Bench &b, double memoryBeforeMb)
         b.check(cents(b.total()) == keptCents, QStringLiteral("o total mudou na recarga"));
     }
     const double reload = median(totals);
-    std::printf("recarga silenciosa com %d itens guardados: %.1f ms (servidor e transferencia "
-                "%.1f ms, carga e marcas %.1f ms)  [meta <= %.0f ms: %s]\n",
+    std::printf("recarga silenciosa com %d itens guardados: %.1f ms (dos quais a chamada ao "
+                "servidor com a transferencia %.1f ms; carga e marcas %.1f ms)  [meta <= %.0f ms: "
+                "%s]\n",
                 kept, reload, median(servers), reload - median(servers), kReloadMs,
                 verdict(reload <= kReloadMs));
     const double rss = statusMb("VmRSS");
@@ -405,19 +423,19 @@ int main(int argc, char **argv)
     Bench b;
     if (!startScreen(b, server, ui))
         return 1;
-    const double emptyMb = statusMb("VmRSS");
-    benchReload(b, emptyMb);
+    benchReload(b, b.emptyMb);
     benchMarkAll(b);
     const double rss = statusMb("VmRSS");
     const double peak = statusMb("VmHWM");
     std::printf("memoria com a lista e todos os itens guardados (copia de cada um): RSS %.1f MB "
                 "(pico %.1f MB; tela vazia %.1f MB; heap em uso %.1f MB)\n",
-                rss, peak, emptyMb, heapMb());
+                rss, peak, b.emptyMb, heapMb());
     const QStringList errors = ui.Texts(shell::ScriptedUiService::kError);
     if (!errors.isEmpty())
         b.fail(QStringLiteral("mensagens mostradas: ") + errors.join(QStringLiteral(" | ")));
     std::printf("\n%s\n", b.ok ? "respostas conferidas" : "HA RESPOSTAS ERRADAS");
     shell::SetApplicationMainForm(nullptr);
     delete fcm52000::screen::frmCompContPag;
+    delete fcm52000::filters::frmFiltroCntReceber;
     return b.ok ? 0 : 1;
 }

@@ -240,29 +240,17 @@ int tst_CompGeneration::compensations() const
         .toInt();
 }
 
-// Until the payable grid's check box selects, the selection is made as it makes it: the row
-// flagged, its copy kept, its key in the compensation.
+// The operator selects a payable boleto with Space in its grid; an empty number unselects
+// the one selected.
 void tst_CompGeneration::selectPayable(TfrmCompContPag *s, const QString &payable)
 {
     platform::TClientDataSet *boletos = s->cdsBoletosPag;
-    for (boletos->First(); !boletos->Eof(); boletos->Next()) {
-        if (text(boletos, "IDMARCADO") == QLatin1String("S")) {
-            boletos->Edit();
-            boletos->FieldByName(QStringLiteral("IDMARCADO"))->SetAsString(QStringLiteral("N"));
-            boletos->Post();
-        }
-    }
-    s->cdsBolPag->EmptyDataSet();
-    if (!boletos->Locate(QStringLiteral("CDFILIBPAG;NRLANBOLPAG"), {"0001", payable}))
+    const QVariantList key{QStringLiteral("0001"), payable};
+    if (payable.isEmpty() ? !boletos->Locate(QStringLiteral("IDMARCADO"), QStringLiteral("S"))
+                          : !boletos->Locate(QStringLiteral("CDFILIBPAG;NRLANBOLPAG"), key))
         return;
-    boletos->Edit();
-    boletos->FieldByName(QStringLiteral("IDMARCADO"))->SetAsString(QStringLiteral("S"));
-    boletos->Post();
-    s->cdsBolPag->Insert();
-    platform::CopyRecordByName(boletos, s->cdsBolPag);
-    s->cdsBolPag->Post();
-    s->cdsCompensacao->FieldByName(QStringLiteral("CDFILIAL"))->SetAsString(QStringLiteral("0001"));
-    s->cdsCompensacao->FieldByName(QStringLiteral("NRLANBOLPAG"))->SetAsString(payable);
+    s->dbgContaPag->setFocus();
+    QTest::keyClick(s->dbgContaPag, Qt::Key_Space);
 }
 
 TfrmCompContPag *tst_CompGeneration::enterCompensation(const QString &payable, int kind,

@@ -527,6 +527,23 @@ void tst_CompItems::refreshWhileEnteringReloadsTheGridInUse()
     s->sbtVerificar->click();
     QCOMPARE(text(s->cdsDebitos, "NRMOVIDEBI"), debit);
     QCOMPARE(markedRows(s->cdsDebitos), 1);
+
+    // In the payable grid, the supplier's payable boletos are what is reloaded.
+    s->cdsBoletosPag->SetData(shell::CheckResultServ(fcm52000::data::GetBoletosPag(
+        *s->netCompContPag, QStringLiteral("01"), QStringLiteral("F001"))));
+    QVERIFY(s->cdsBoletosPag->RecordCount() >= 2);
+    s->cdsCompensacao->FieldByName(QStringLiteral("CDFORNECED"))->SetAsString("F001");
+    s->dbgContaPag->setFocus();
+    s->cdsBoletosPag->Last();
+    const QString payable = text(s->cdsBoletosPag, "NRLANBOLPAG");
+    s->cdsBoletosPag->Edit();
+    s->cdsBoletosPag->FieldByName(QStringLiteral("VRLIQUIDO"))->SetAsFloat(0.01);
+    s->cdsBoletosPag->Post();
+    s->sbtVerificar->click();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+    QCOMPARE(text(s->cdsBoletosPag, "NRLANBOLPAG"), payable);
+    QVERIFY(s->cdsBoletosPag->FieldByName(QStringLiteral("VRLIQUIDO"))->AsFloat() != 0.01);
+    QCOMPARE(markedRows(s->cdsDebitos), 1);
 }
 
 QTEST_MAIN(tst_CompItems)

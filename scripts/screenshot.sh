@@ -5,7 +5,7 @@
 # SCREENSHOT_WAIT (seconds, default 5) may be set. Builds first when the programs are missing.
 # Steps drive the application like an operator before further captures (xdotool):
 #   type:TEXT   key:KEYS (xdotool key names, e.g. "Tab" or "ctrl+Tab")   sleep:SECONDS
-#   shot:FILE.png
+#   click:X,Y (left button at that point of the 1600x1000 screen)   shot:FILE.png
 # e.g. scripts/screenshot.sh list.png type:01 key:Tab sleep:2 shot:list.png key:ctrl+Tab \
 #        sleep:2 shot:form.png
 set -euo pipefail
@@ -17,10 +17,6 @@ WAIT=${SCREENSHOT_WAIT:-5}
 export COMPSERVER_DEMO_PASSWORD=${COMPSERVER_DEMO_PASSWORD:-demo}
 
 ./scripts/deps.sh
-if [ $# -gt 0 ] && ! command -v xdotool >/dev/null; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq xdotool >/dev/null
-fi
 if [ ! -x "$BUILD_DIR/bin/apdesk" ] || [ ! -x "$BUILD_DIR/bin/compserver" ]; then
   ./scripts/build.sh
   BUILD_DIR=build
@@ -72,6 +68,7 @@ for step in "$@"; do
     type:*) xdotool type --delay 80 "${step#type:}" ;;
     key:*) xdotool key ${step#key:} ;;
     sleep:*) sleep "${step#sleep:}" ;;
+    click:*) point=${step#click:}; xdotool mousemove --sync "${point%,*}" "${point#*,}" click 1 ;;
     shot:*) import -window root "${step#shot:}"; echo "Captura gravada em ${step#shot:}" ;;
     *) echo "Passo desconhecido: $step" >&2; exit 64 ;;
   esac

@@ -39,9 +39,9 @@ QString kindCode(ItemKind kind)
     return kind == ItemKind::ReceivableBoletos ? QStringLiteral("0") : QStringLiteral("1");
 }
 
-bool exists(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+bool exists(PreparedStatements &sql, const QString &text, const QVariantList &values)
 {
-    return scalar(db, sql, values).isValid();
+    return sql.scalar(text, values).isValid();
 }
 
 // Stored dates stay within what the rest of the books can hold.
@@ -136,12 +136,12 @@ void CompensationGenerator::checkHeader(const CompensationInput &input)
                QStringLiteral("Texto do histórico da compensação contém caracteres de controle."));
     }
     // The settlements are posted and numbered under this branch.
-    if (!exists(m_db, QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ? AND CDEMPRESA = ?"),
+    if (!exists(m_sql, QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ? AND CDEMPRESA = ?"),
                 {input.branch, input.company})) {
         refuse(refusal::kData, QStringLiteral("Filial %1 não cadastrada para a empresa %2.")
                                    .arg(input.branch, input.company));
     }
-    if (!exists(m_db,
+    if (!exists(m_sql,
                 QStringLiteral("SELECT 1 FROM CONTCORR WHERE CDREDUCONT = ? AND CDEMPRESA = ?"),
                 {input.bankAccount, input.company})) {
         refuse(refusal::kData,
@@ -152,14 +152,14 @@ void CompensationGenerator::checkHeader(const CompensationInput &input)
 
 void CompensationGenerator::checkTypes(const CompensationInput &input)
 {
-    if (!exists(m_db,
+    if (!exists(m_sql,
                 QStringLiteral("SELECT 1 FROM TIPOBAIXAPAG WHERE CDTPBAIXAPAG = ?"
                                " AND IDBAIXAUTILP = 'P'"),
                 {input.payableSettlementType})) {
         refuse(refusal::kType, QStringLiteral("Tipo de baixa a pagar não parametrizado como "
                                               "\"Compensação entre Contas\"."));
     }
-    if (!exists(m_db,
+    if (!exists(m_sql,
                 QStringLiteral("SELECT 1 FROM TIPOAJPAGAR WHERE CDAJUCTPAG = ?"
                                " AND IDAJUCTPAG = 'D' AND IDTPAJPAGAR = 'N'"),
                 {input.payableAdjustmentType})) {
@@ -169,14 +169,14 @@ void CompensationGenerator::checkTypes(const CompensationInput &input)
     }
     if (input.kind != ItemKind::ReceivableBoletos)
         return;
-    if (!exists(m_db,
+    if (!exists(m_sql,
                 QStringLiteral("SELECT 1 FROM TIPOBAIXAREC WHERE CDTPBAIXAREC = ?"
                                " AND IDBAIXAUTILR = 'P'"),
                 {input.receivableSettlementType})) {
         refuse(refusal::kType, QStringLiteral("Tipo de baixa a receber não parametrizado como "
                                               "\"Compensação entre Contas\"."));
     }
-    if (!exists(m_db,
+    if (!exists(m_sql,
                 QStringLiteral("SELECT 1 FROM TIPOAJRECEBER WHERE CDAJUCTREC = ?"
                                " AND IDAJUCTREC = 'D' AND IDTPAJRECEBER = 'N'"),
                 {input.receivableAdjustmentType})) {
@@ -209,8 +209,7 @@ void CompensationGenerator::lockRows(const CompensationInput &input)
 
 CompensationGenerator::Payable CompensationGenerator::loadPayable(const CompensationInput &input)
 {
-    QSqlQuery row = runQuery(
-        m_db,
+    QSqlQuery &row = m_sql.run(
         QStringLiteral("SELECT B.CDEMPRESA, D.CDFORNECED, B.IDBAIXADO, B.IDENVCNAB, B.VRSALDOBPAG,"
                        " D.DTENTRSAID, D.NRNOTAFISC, D.CDSERIEENTR, B.NRPARCELAPAG"
                        " FROM BOLETOPAG B JOIN CONTAPAGAR D"
@@ -245,7 +244,7 @@ CompensationGenerator::Payable CompensationGenerator::loadPayable(const Compensa
     }
     checkEntryDate(input, dateFromSql(row.value(5)),
                    QStringLiteral("do boleto a pagar %1").arg(payable.name));
-    if (exists(m_db,
+    if (exists(m_sql,
                QStringLiteral("SELECT 1 FROM AJUSTEPAG WHERE CDFILIBPAG = ?"
                               " AND NRLANBOLPAG = ? AND CDAJUCTPAG = ?"),
                {payable.branch, payable.number, input.payableAdjustmentType})) {
@@ -278,15 +277,13 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
 CompensationGenerator::Item CompensationGenerator::loadReceivable(const CompensationInput &input,
                                                                   const ItemKey &key)
 {
-    QSqlQuery row =
-        runQuery(m_db,
-                 QStringLiteral(
-                     "SELECT R.CDEMPRESA, R.IDSITBREC, R.VRFINALBREC, D.DTENTRSAID, D.NRDOCUMREC,"
-                     " D.CDSERIEREC, R.NRPARCELAREC"
-                     " FROM BOLETOREC R JOIN CONTARECEBER D"
-                     "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
-                     " WHERE R.CDFILIBOLREC = ? AND R.NRLANBOLREC = ?"),
-                 {key.first, key.second});
+    QSqlQuery &row = m_sql.run(
+        QStringLiteral("SELECT R.CDEMPRESA, R.IDSITBREC, R.VRFINALBREC, D.DTENTRSAID, D.NRDOCUMREC,"
+                       " D.CDSERIEREC, R.NRPARCELAREC"
+                       " FROM BOLETOREC R JOIN CONTARECEBER D"
+                       "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+                       " WHERE R.CDFILIBOLREC = ? AND R.NRLANBOLREC = ?"),
+        {key.first, key.second});
     Item item{key, key.text(), {}, 0};
     if (!row.next() || row.value(0).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Boleto a receber %1 não encontrado na empresa %2.")
@@ -306,7 +303,7 @@ CompensationGenerator::Item CompensationGenerator::loadReceivable(const Compensa
                QStringLiteral("Boleto a receber %1 já foi baixado.").arg(item.name));
     checkEntryDate(input, dateFromSql(row.value(3)),
                    QStringLiteral("do boleto a receber %1").arg(item.name));
-    if (exists(m_db,
+    if (exists(m_sql,
                QStringLiteral("SELECT 1 FROM AJUSTEREC WHERE CDFILIBOLREC = ?"
                               " AND NRLANBOLREC = ? AND CDAJUCTREC = ?"),
                {key.first, key.second, input.receivableAdjustmentType})) {
@@ -321,8 +318,7 @@ CompensationGenerator::Item CompensationGenerator::loadReceivable(const Compensa
 CompensationGenerator::Item CompensationGenerator::loadDebit(const CompensationInput &input,
                                                              const ItemKey &key)
 {
-    QSqlQuery row = runQuery(
-        m_db,
+    QSqlQuery &row = m_sql.run(
         QStringLiteral("SELECT CDEMPRESA, IDSITMOVI, VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC"
                        " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"),
         {key.first, key.second});
@@ -389,12 +385,11 @@ QString CompensationGenerator::write(const CompensationInput &input, const Payab
 
 void CompensationGenerator::takePayableBalance(const Payable &payable, qint64 total)
 {
-    const QSqlQuery update =
-        runQuery(m_db,
-                 QStringLiteral("UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG - ?"
-                                " WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ? AND VRSALDOBPAG >= ?"
-                                "   AND IDBAIXADO = 'N' AND IDENVCNAB = 'N'"),
-                 {total, payable.branch, payable.number, total});
+    const QSqlQuery &update =
+        m_sql.run(QStringLiteral("UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG - ?"
+                                 " WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ? AND VRSALDOBPAG >= ?"
+                                 "   AND IDBAIXADO = 'N' AND IDENVCNAB = 'N'"),
+                  {total, payable.branch, payable.number, total});
     if (update.numRowsAffected() != 1) {
         refuse(refusal::kValue, QStringLiteral("O valor em aberto do boleto a pagar %1 mudou em "
                                                "outra operação; atualize a lista e tente de novo.")
@@ -413,8 +408,7 @@ void CompensationGenerator::insertCompensation(const CompensationInput &input,
         documents += item.document;
     const QString prefix = input.historyPrefix.isEmpty() ? kDefaultHistory : input.historyPrefix;
     const QString history = (prefix + documents.join(QStringLiteral("; "))).left(kMaxHistory);
-    runQuery(
-        m_db,
+    m_sql.run(
         QStringLiteral(
             "INSERT INTO COMPPAG (CDEMPRESA, NRLANCCOMPPAG, CDFILIAL, NRLANBOLPAG, CDFORNECED,"
             " CDOPERLANCCOMCP, DTLANCCOMPPAG, DTCOMPENCTPAG, DTBAIXACOMP, CDREDUCONT,"
@@ -455,18 +449,16 @@ void CompensationGenerator::insertItem(const CompensationInput &input, const QSt
     const QVariant first = item.key.first;
     const QVariant second = item.key.second;
     const QVariant none;
-    QSqlQuery insert(m_db);
     QString error;
     if (!takeItem(receivable, item)
-        || !tryRun(insert,
-                   QStringLiteral("INSERT INTO ITEMCOMPPAG (CDEMPRESA, NRLANCCOMPPAG,"
-                                  " NRITEMCOMPPAG, IDTPITUTLCOMPAG, CDFILIBOLREC, NRLANBOLREC,"
-                                  " CDREDUCONT, NRMOVIDEBI, VRITEMCOMPPAG)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {input.company, number, index, kindCode(input.kind),
-                    receivable ? first : none, receivable ? second : none,
-                    receivable ? none : first, receivable ? none : second, item.value},
-                   &error)) {
+        || !m_sql.tryRun(QStringLiteral("INSERT INTO ITEMCOMPPAG (CDEMPRESA, NRLANCCOMPPAG,"
+                                        " NRITEMCOMPPAG, IDTPITUTLCOMPAG, CDFILIBOLREC,"
+                                        " NRLANBOLREC, CDREDUCONT, NRMOVIDEBI, VRITEMCOMPPAG)"
+                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {input.company, number, index, kindCode(input.kind),
+                          receivable ? first : none, receivable ? second : none,
+                          receivable ? none : first, receivable ? none : second, item.value},
+                         &error)) {
         refuse(refusal::kItem, QStringLiteral("O item %1 foi usado em outra compensação; "
                                               "atualize a lista e tente de novo.")
                                    .arg(item.name));
@@ -484,23 +476,21 @@ bool CompensationGenerator::takeItem(bool receivable, const Item &item)
                                    : QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'C'"
                                                     " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"
                                                     "   AND IDSITMOVI = 'A'");
-    return runQuery(m_db, sql, {item.key.first, item.key.second}).numRowsAffected() == 1;
+    return m_sql.run(sql, {item.key.first, item.key.second}).numRowsAffected() == 1;
 }
 
 void CompensationGenerator::insertReceivableSide(const CompensationInput &input,
                                                  const QString &number, const Item &item,
                                                  const QString &recNumber)
 {
-    runQuery(
-        m_db,
+    m_sql.run(
         QStringLiteral(
             "INSERT INTO BAIXAREC (CDFILIBAIXAREC, NRBAIXAREC, CDFILIBOLREC, NRLANBOLREC,"
             " CDEMPRESA, NRLANCCOMPPAG, CDTPBAIXAREC, DTBAIXA, VRBAIXA, IDSITBAIXA)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
         {input.branch, recNumber, item.key.first, item.key.second, input.company, number,
          input.receivableSettlementType, sqlDate(input.settlementDate), item.value});
-    runQuery(
-        m_db,
+    m_sql.run(
         QStringLiteral(
             "INSERT INTO AJUSTEREC (CDFILIBOLREC, NRLANBOLREC, CDAJUCTREC, DTAJUSTE, VRAJUSTE,"
             " CDEMPRESA, NRLANCCOMPPAG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -512,18 +502,15 @@ void CompensationGenerator::insertPayableSide(const CompensationInput &input,
                                               const QString &number, const QString &payNumber,
                                               qint64 total)
 {
-    runQuery(
-        m_db,
+    m_sql.run(
         QStringLiteral(
             "INSERT INTO BAIXAPAG (CDFILIBAIXAPAG, NRBAIXAPAG, CDFILIBPAG, NRLANBOLPAG, CDEMPRESA,"
             " NRLANCCOMPPAG, CDTPBAIXAPAG, DTBAIXA, VRBAIXA, IDSITBAIXA)"
             " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
         {input.branch, payNumber, input.payableBranch, input.payableNumber, input.company, number,
          input.payableSettlementType, sqlDate(input.settlementDate), total});
-    QSqlQuery insert(m_db);
     QString error;
-    if (!tryRun(
-            insert,
+    if (!m_sql.tryRun(
             QStringLiteral(
                 "INSERT INTO AJUSTEPAG (CDFILIBPAG, NRLANBOLPAG, CDAJUCTPAG, DTAJUSTE, VRAJUSTE,"
                 " CDEMPRESA, NRLANCCOMPPAG) VALUES (?, ?, ?, ?, ?, ?, ?)"),

@@ -6,6 +6,7 @@
 // On a refusal the caller must roll back: writes may have begun.
 
 #include "CompensationInput.h"
+#include "Sql.h"
 
 #include <QSqlDatabase>
 
@@ -15,7 +16,8 @@ class CompensationGenerator
 {
 public:
     explicit CompensationGenerator(QSqlDatabase db)
-        : m_db(std::move(db))
+        : m_db(db)
+        , m_sql(std::move(db))
     {}
 
     GenerationResult generate(const CompensationInput &input);
@@ -50,6 +52,8 @@ private:
     QString nextNumber(const QString &sequence, const QString &key);
 
     QSqlDatabase m_db;
+    // Every statement prepared once per generation, however many items it has.
+    PreparedStatements m_sql;
 };
 
 } // namespace server::methods

@@ -49,6 +49,47 @@ void lockRows(const QSqlDatabase &db, const QString &select, const QVariantList 
         runQuery(db, select + QStringLiteral(" FOR UPDATE"), values);
 }
 
+QSqlQuery *PreparedStatements::tryRun(const QString &sql, const QVariantList &values,
+                                      QString *error)
+{
+    auto it = m_queries.find(sql);
+    if (it == m_queries.end()) {
+        QSqlQuery query(m_db);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            *error = query.lastError().text();
+            return nullptr;
+        }
+        it = m_queries.emplace(sql, std::move(query)).first;
+    }
+    QSqlQuery &query = it->second;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values[i]);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return nullptr;
+    }
+    return &query;
+}
+
+QSqlQuery &PreparedStatements::run(const QString &sql, const QVariantList &values)
+{
+    QString error;
+    QSqlQuery *query = tryRun(sql, values, &error);
+    if (!query)
+        throw std::runtime_error(
+            QStringLiteral("comando SQL falhou: %1").arg(error).toStdString());
+    return *query;
+}
+
+QVariant PreparedStatements::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery &query = run(sql, values);
+    const QVariant value = query.next() ? query.value(0) : QVariant();
+    query.finish();
+    return value;
+}
+
 QVariant sqlDate(QDate date)
 {
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <map>
 
 namespace server::methods {
 
@@ -32,6 +33,27 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 // (PostgreSQL: SELECT ... FOR UPDATE). On SQLite a write transaction already holds the one
 // write lock of the database, so there is nothing to do.
 void lockRows(const QSqlDatabase &db, const QString &select, const QVariantList &values);
+
+// The statements of one call, each prepared once and run as often as the call needs (a
+// generation runs the same few statements for every item). Lives no longer than the call.
+class PreparedStatements
+{
+public:
+    explicit PreparedStatements(QSqlDatabase db)
+        : m_db(std::move(db))
+    {}
+
+    // Runs `sql` with `values`; a failure throws std::runtime_error, as runQuery.
+    QSqlQuery &run(const QString &sql, const QVariantList &values = {});
+    // Like run, with the failure in `error`; nullptr on failure.
+    QSqlQuery *tryRun(const QString &sql, const QVariantList &values, QString *error);
+    // The first column of the first row; an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+private:
+    QSqlDatabase m_db;
+    std::map<QString, QSqlQuery> m_queries;
+};
 
 // Dates are stored as 'YYYY-MM-DD' texts; an invalid date is NULL.
 QVariant sqlDate(QDate date);

@@ -2,8 +2,11 @@
 // Message framing shared by client and server: a 4-byte big-endian length, then one CBOR
 // message of that length. Frames above the configured limit are refused without reading them.
 
+#include "rpc/Message.h"
+
 #include <QByteArray>
 #include <QCborValue>
+#include <QList>
 #include <QString>
 
 namespace rpc {
@@ -11,6 +14,9 @@ namespace rpc {
 constexpr quint32 kDefaultMaxFrameSize = 64u * 1024u * 1024u;
 
 QByteArray encodeFrame(const QCborValue &message);
+// The frame of an answer as the pieces to write one after another: its packets (Answer::packets,
+// referred to by packetSlot) are shared, not copied, so a large list is written once.
+QList<QByteArray> encodeAnswerFrame(const Answer &answer);
 
 // Incremental decoder for a byte stream. After an error the stream is unusable: the peer
 // closes that connection.

@@ -13,6 +13,9 @@ const QString kValue = QStringLiteral("value");
 const QString kCode = QStringLiteral("code");
 const QString kMessage = QStringLiteral("message");
 
+// Never on the wire: encodeAnswerFrame puts the packet itself in its place.
+const QCborTag kPacketSlotTag = QCborTag(0x5041434B); // "PACK"
+
 bool fail(QString *error, const QString &text)
 {
     if (error)
@@ -68,6 +71,18 @@ bool decodeRequest(const QCborValue &message, Request *request, QString *error)
         return fail(error, QStringLiteral("campo \"rid\" não é texto"));
     *request = std::move(result);
     return true;
+}
+
+QCborValue packetSlot(qsizetype index)
+{
+    return QCborValue(kPacketSlotTag, qint64(index));
+}
+
+qsizetype packetSlotIndex(const QCborValue &value)
+{
+    if (!value.isTag() || value.tag() != kPacketSlotTag || !value.taggedValue().isInteger())
+        return -1;
+    return qsizetype(value.taggedValue().toInteger());
 }
 
 QCborValue encodeAnswer(const Answer &answer)

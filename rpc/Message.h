@@ -32,12 +32,21 @@ struct Answer
     QCborValue value;   // when ok
     QString code;       // when not ok
     QString message;    // when not ok
+    // Encoded packets `value` refers to by packetSlot(index), on the sending side only: they go
+    // into the frame as they are (encodeAnswerFrame), never through a QCborValue.
+    QList<QByteArray> packets;
 };
 
 QCborValue encodeRequest(const Request &request);
 bool decodeRequest(const QCborValue &message, Request *request, QString *error);
 QCborValue encodeAnswer(const Answer &answer);
 bool decodeAnswer(const QCborValue &message, Answer *answer, QString *error);
+
+// A stand-in, inside an answer's value, for the encoded packet answer.packets[index]; the frame
+// carries the packet itself in its place (packetValue's form).
+QCborValue packetSlot(qsizetype index);
+// The index of a packetSlot value; -1 for any other value.
+qsizetype packetSlotIndex(const QCborValue &value);
 
 // Checked results.
 QCborValue checkedOk(const QCborValue &data);

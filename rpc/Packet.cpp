@@ -1,9 +1,9 @@
 #include "Packet.h"
+#include "CborOut.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamReader>
-#include <QCborStreamWriter>
 #include <QDateTime>
 #include <QSet>
 #include <QStringDecoder>
@@ -145,49 +145,52 @@ double daysFromVariant(const QVariant &value, bool *ok)
 struct PacketWriter::Impl
 {
     QByteArray bytes;
-    QCborStreamWriter writer{&bytes};
     QList<FieldDef> fields;
     int column = 0;
+    quint32 rows = 0;
+    qsizetype rowsHead = 0; // the rows array's count, written by finish()
     bool finished = false;
 
     bool columnFree() const { return column < fields.size(); }
 };
 
-PacketWriter::PacketWriter(const QList<FieldDef> &fields) : d(std::make_unique<Impl>())
+PacketWriter::PacketWriter(const QList<FieldDef> &fields, qsizetype expectedBytes)
+    : d(std::make_unique<Impl>())
 {
     d->fields = fields;
-    QCborStreamWriter &w = d->writer;
-    w.startMap(2);
-    w.append(kFieldsKey);
-    w.startArray(quint64(fields.size()));
+    QByteArray &out = d->bytes;
+    out.reserve(qMax<qsizetype>(expectedBytes, 256));
+    cbor::appendHead(out, cbor::Map, 2);
+    cbor::appendText(out, kFieldsKey);
+    cbor::appendHead(out, cbor::Array, quint64(fields.size()));
     for (const FieldDef &field : fields) {
-        w.startMap(3);
-        w.append(QLatin1String("name"));
-        w.append(field.name);
-        w.append(QLatin1String("type"));
-        w.append(kindName(field.kind));
-        w.append(QLatin1String("size"));
-        w.append(qint64(field.size));
-        w.endMap();
+        cbor::appendHead(out, cbor::Map, 3);
+        cbor::appendText(out, u"name");
+        cbor::appendText(out, field.name);
+        cbor::appendText(out, u"type");
+        cbor::appendText(out, kindName(field.kind));
+        cbor::appendText(out, u"size");
+        cbor::appendInteger(out, field.size);
     }
-    w.endArray();
-    w.append(kRowsKey);
-    w.startArray(); // row count unknown until finish()
+    cbor::appendText(out, kRowsKey);
+    // The row count goes in front of the rows, so a reader can take room for all of them.
+    d->rowsHead = cbor::appendWideHead(out, cbor::Array);
 }
 
 PacketWriter::~PacketWriter() = default;
 
 void PacketWriter::beginRow()
 {
-    d->writer.startArray(quint64(d->fields.size()));
+    cbor::appendHead(d->bytes, cbor::Array, quint64(d->fields.size()));
     d->column = 0;
+    ++d->rows;
 }
 
 void PacketWriter::addNull()
 {
     if (!d->columnFree())
         return;
-    d->writer.appendNull();
+    cbor::appendNull(d->bytes);
     ++d->column;
 }
 
@@ -200,7 +203,15 @@ void PacketWriter::addString(QStringView value)
 {
     if (!d->columnFree())
         return;
-    d->writer.append(value);
+    cbor::appendText(d->bytes, value);
+    ++d->column;
+}
+
+void PacketWriter::addUtf8(const char *utf8, qsizetype size)
+{
+    if (!d->columnFree())
+        return;
+    cbor::appendText(d->bytes, utf8, size);
     ++d->column;
 }
 
@@ -208,7 +219,7 @@ void PacketWriter::addDouble(double value)
 {
     if (!d->columnFree())
         return;
-    d->writer.append(value);
+    cbor::appendDouble(d->bytes, value);
     ++d->column;
 }
 
@@ -241,14 +252,12 @@ void PacketWriter::endRow()
 {
     while (d->columnFree())
         addNull();
-    d->writer.endArray();
 }
 
 QByteArray PacketWriter::finish()
 {
     if (!d->finished) {
-        d->writer.endArray();
-        d->writer.endMap();
+        cbor::patchWideHead(d->bytes, d->rowsHead, d->rows);
         d->finished = true;
     }
     return d->bytes;

@@ -37,11 +37,13 @@ QTime timeFromDays(double days);
 // QDate, QDateTime and numbers as days; `ok` false for anything else.
 double daysFromVariant(const QVariant &value, bool *ok = nullptr);
 
-// Streaming writer: the fields, then row by row, value by value.
+// Streaming writer: the fields, then row by row, value by value. The rows array carries its
+// count (as a four-byte length), so that a reader can take room for every row at once.
 class PacketWriter
 {
 public:
-    explicit PacketWriter(const QList<FieldDef> &fields);
+    // `expectedBytes`: room taken at once for the encoded packet.
+    explicit PacketWriter(const QList<FieldDef> &fields, qsizetype expectedBytes = 0);
     ~PacketWriter();
     PacketWriter(const PacketWriter &) = delete;
     PacketWriter &operator=(const PacketWriter &) = delete;
@@ -50,6 +52,7 @@ public:
     void addNull();
     void addString(const QString &value);
     void addString(QStringView value);
+    void addUtf8(const char *utf8, qsizetype size); // a text already in UTF-8
     void addDouble(double value);
     // invalid/null -> null; on a string column the text of the value; on a number column a
     // number, QDate or QDateTime (as days), or a text in the C locale, else null.

@@ -200,7 +200,8 @@ void Connection::answerOrHold(const rpc::Answer &answer)
 
 void Connection::write(const rpc::Answer &answer)
 {
-    m_socket->write(rpc::encodeFrame(rpc::encodeAnswer(answer)));
+    for (const QByteArray &piece : rpc::encodeAnswerFrame(answer))
+        m_socket->write(piece);
     reportUnsent();
 }
 

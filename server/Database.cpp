@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace server {
 
 namespace {
@@ -73,6 +75,11 @@ QSqlDatabase openDatabase(const QString &connectionName, const DatabaseSettings 
     if (settings.isPostgres())
         return openPostgres(connectionName, settings, error);
     return openDatabase(connectionName, settings.name, mode, error);
+}
+
+void configureSqlite()
+{
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 }
 
 QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,

@@ -13,6 +13,10 @@ enum class OpenMode { MustExist, Create };
 // Opens `path` as connection `connectionName` in the calling thread. SQLite runs in WAL mode
 // with full sync, a busy timeout of 10 s and foreign keys on. Returns an invalid database and
 // sets `error` (in Portuguese, with the path) when it cannot be opened.
+// Process-wide SQLite settings, before the first connection opens: no memory statistics, whose
+// global lock every allocation takes (with many workers most of the server's time went to it).
+void configureSqlite();
+
 QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,
                           QString *error);
 // The same for any engine of `settings`. PostgreSQL: `mode` is not used (the database must

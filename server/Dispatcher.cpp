@@ -238,19 +238,23 @@ rpc::Answer Dispatcher::runInTransaction(const MethodInfo &method, const rpc::Re
         }
     }
 
-    CallContext context{m_db, session.operatorCode, request.requestId, false};
+    CallContext context{m_db, session.operatorCode, request.requestId, false, {}};
     const QCborValue value = method.run(context, request.args);
+    rpc::Answer answer = okAnswer(request, value);
+    answer.packets = std::move(context.packets);
     if (context.rollback) {
         // A refusal wrote nothing and is not stored: a retry simply asks again.
         transaction.rollback();
-        return okAnswer(request, value);
+        return answer;
     }
+    if (replayable && !answer.packets.isEmpty())
+        return serverFault(request, QStringLiteral("resposta com pacotes não pode ser guardada"));
     if (replayable && !requests.store(request.requestId, session.operatorCode, digest, value,
                                       &error))
         return serverFault(request, error);
     if (!transaction.commit(&error))
         return serverFault(request, error);
-    return okAnswer(request, value);
+    return answer;
 }
 
 } // namespace server

@@ -2,6 +2,8 @@
 // The server's methods by name, and what a running call may see of its session.
 
 #include <QCborArray>
+#include "rpc/Message.h"
+
 #include <QCborValue>
 #include <QHash>
 #include <QSqlDatabase>
@@ -17,6 +19,15 @@ struct CallContext
     QString operatorCode;     // from the session, never from the arguments
     QString requestId;        // frame-level request id, empty when none
     bool rollback = false;    // set by a method that refuses: nothing it wrote is kept
+    // Encoded packets the answer carries, referred to by rpc::packetSlot: they go into the
+    // frame as they are.
+    QList<QByteArray> packets;
+
+    QCborValue addPacket(QByteArray encoded)
+    {
+        packets += std::move(encoded);
+        return rpc::packetSlot(packets.size() - 1);
+    }
 };
 
 // Thrown by a method for arguments it cannot use (wrong count or type, malformed packet or list

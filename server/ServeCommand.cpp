@@ -262,6 +262,7 @@ int runServe(const QStringList &arguments)
     parser.process(arguments);
 
     QTextStream err(stderr);
+    configureSqlite();
     ServerConfig config;
     QString error;
     if (!readConfig(parser, &config, &error)) {

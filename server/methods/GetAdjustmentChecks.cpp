@@ -41,12 +41,12 @@ QCborValue getVdAjBolPag(CallContext &ctx, const QCborArray &callArgs)
                        QStringLiteral("B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"), branch, number))
         return rpc::checkedFail(
             QStringLiteral("Boleto a pagar %1/%2 não encontrado.").arg(branch, number));
-    QSqlQuery query = runQuery(
-        ctx.db,
-        QStringLiteral("SELECT CDAJUCTPAG FROM AJUSTEPAG WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ?"
-                       " AND CDAJUCTPAG = ?"),
-        {branch, number, type});
-    return packetAnswer(query, rpc::packets::ajBolPag());
+    return packetAnswer(
+        ctx,
+        {QStringLiteral("SELECT CDAJUCTPAG FROM AJUSTEPAG WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ?"
+                        " AND CDAJUCTPAG = ?"),
+         {branch, number, type}},
+        rpc::packets::ajBolPag());
 }
 
 QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
@@ -65,9 +65,9 @@ QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
             return rpc::checkedFail(
                 QStringLiteral("Boleto a receber %1/%2 não encontrado.").arg(branch, number));
         }
-        QSqlQuery query = runQuery(
+        builder.addRows(
             ctx.db,
-            QStringLiteral(
+            {QStringLiteral(
                 "SELECT R.DTVENBOLREC, C.NMRAZSOCCLIE, R.VRFINALBREC / 100.0 AS VRFINALBREC"
                 " FROM AJUSTEREC A"
                 " JOIN BOLETOREC R ON R.CDFILIBOLREC = A.CDFILIBOLREC"
@@ -75,10 +75,9 @@ QCborValue getVdAjBolRec(CallContext &ctx, const QCborArray &callArgs)
                 " JOIN CONTARECEBER D ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
                 " JOIN CLIENTE C ON C.CDCLIENTE = D.CDCLIENTE"
                 " WHERE A.CDFILIBOLREC = ? AND A.NRLANBOLREC = ? AND A.CDAJUCTREC = ?"),
-            {branch, number, type});
-        builder.addRows(query);
+             {branch, number, type}});
     }
-    return rpc::checkedOk(builder.finish());
+    return rpc::checkedOk(builder.finish(ctx));
 }
 
 } // namespace server::methods

@@ -36,11 +36,11 @@ QCborValue getBoletosPag(CallContext &ctx, const QCborArray &callArgs)
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, statement.values.at(0).toString()))
         return rpc::checkedFail(kNoCompanyAccess);
 
-    QSqlQuery query = runQuery(ctx.db, statement);
+
     PacketBuilder builder(rpc::packets::boletosPag());
     selects::addPayableTexts(builder);
-    builder.addRows(query);
-    return rpc::checkedOk(builder.finish());
+    builder.addRows(ctx.db, statement);
+    return rpc::checkedOk(builder.finish(ctx));
 }
 
 } // namespace server::methods

@@ -109,8 +109,7 @@ QCborValue getBoletosRec(CallContext &ctx, const QCborArray &callArgs)
         return rpc::checkedFail(kBadListString);
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, statement->values.at(0).toString()))
         return rpc::checkedFail(kNoCompanyAccess);
-    QSqlQuery query = runQuery(ctx.db, *statement);
-    return packetAnswer(query, rpc::packets::boletosRec());
+    return packetAnswer(ctx, *statement, rpc::packets::boletosRec());
 }
 
 } // namespace server::methods

@@ -74,8 +74,7 @@ QCborValue getCompensacao(CallContext &ctx, const QCborArray &callArgs)
         return rpc::checkedFail(kBadListString);
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, statement->values.at(0).toString()))
         return rpc::checkedFail(kNoCompanyAccess);
-    QSqlQuery query = runQuery(ctx.db, *statement);
-    return packetAnswer(query, rpc::packets::compensacao());
+    return packetAnswer(ctx, *statement, rpc::packets::compensacao());
 }
 
 } // namespace server::methods

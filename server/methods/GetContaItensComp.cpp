@@ -16,26 +16,23 @@ namespace server::methods {
 
 namespace {
 
-QCborValue payablePacket(const QSqlDatabase &db, const QString &branch, const QString &number)
+QCborValue payablePacket(CallContext &ctx, const QString &branch, const QString &number)
 {
-    QSqlQuery query =
-        runQuery(db,
-                 selects::payableBoletos()
-                     + QStringLiteral(" WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
-                 {branch, number});
     PacketBuilder builder(rpc::packets::boletosPag());
     selects::addPayableTexts(builder);
-    builder.addRows(query);
-    return builder.finish();
+    builder.addRows(ctx.db,
+                    {selects::payableBoletos()
+                         + QStringLiteral(" WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
+                     {branch, number}});
+    return builder.finish(ctx);
 }
 
-QCborValue itemsPacket(const QSqlDatabase &db, const QString &company, const QString &number,
+QCborValue itemsPacket(CallContext &ctx, const QString &company, const QString &number,
                        bool receivable)
 {
-    QSqlQuery query = runQuery(db, statements::itensComp(company, number, receivable));
     PacketBuilder builder(receivable ? rpc::packets::boletosRec() : rpc::packets::debitos());
-    builder.addRows(query);
-    return builder.finish();
+    builder.addRows(ctx.db, statements::itensComp(company, number, receivable));
+    return builder.finish(ctx);
 }
 
 } // namespace
@@ -65,9 +62,9 @@ QCborValue getContaItensComp(CallContext &ctx, const QCborArray &callArgs)
     if (!found.next())
         return rpc::checkedFail(QStringLiteral("Compensação %1 não encontrada.").arg(number));
     const QCborValue payable =
-        payablePacket(ctx.db, found.value(0).toString(), found.value(1).toString());
+        payablePacket(ctx, found.value(0).toString(), found.value(1).toString());
     const bool receivable = kind == QLatin1String("0");
-    return rpc::checkedOk(QCborArray{payable, itemsPacket(ctx.db, company, number, receivable)});
+    return rpc::checkedOk(QCborArray{payable, itemsPacket(ctx, company, number, receivable)});
 }
 
 } // namespace server::methods

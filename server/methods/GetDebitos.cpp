@@ -64,8 +64,7 @@ QCborValue getDebitos(CallContext &ctx, const QCborArray &callArgs)
         return rpc::checkedFail(kBadListString);
     if (!operatorHasCompany(ctx.db, ctx.operatorCode, statement->values.at(0).toString()))
         return rpc::checkedFail(kNoCompanyAccess);
-    QSqlQuery query = runQuery(ctx.db, *statement);
-    return packetAnswer(query, rpc::packets::debitos());
+    return packetAnswer(ctx, *statement, rpc::packets::debitos());
 }
 
 } // namespace server::methods

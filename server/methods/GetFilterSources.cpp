@@ -12,22 +12,22 @@ namespace server::methods {
 QCborValue getDuplicata(CallContext &ctx, const QCborArray &callArgs)
 {
     const Arguments args(QStringLiteral("GetDuplicata"), callArgs, 0);
-    QSqlQuery query = runQuery(
-        ctx.db,
-        QStringLiteral("SELECT 'N' AS IDMARCADO, D.NRDUPLICATA FROM DUPLICATA D"
-                       " JOIN OPEREMPRESA OE ON OE.CDEMPRESA = D.CDEMPRESA AND OE.CDOPERADOR = ?"
-                       " ORDER BY D.NRDUPLICATA"),
-        {ctx.operatorCode});
-    return packetAnswer(query, rpc::packets::duplicata());
+    return packetAnswer(
+        ctx,
+        {QStringLiteral("SELECT 'N' AS IDMARCADO, D.NRDUPLICATA FROM DUPLICATA D"
+                        " JOIN OPEREMPRESA OE ON OE.CDEMPRESA = D.CDEMPRESA AND OE.CDOPERADOR = ?"
+                        " ORDER BY D.NRDUPLICATA"),
+         {ctx.operatorCode}},
+        rpc::packets::duplicata());
 }
 
 QCborValue getGeralRec(CallContext &ctx, const QCborArray &callArgs)
 {
     const Arguments args(QStringLiteral("GetGeral_Rec"), callArgs, 0);
-    QSqlQuery query = runQuery(
-        ctx.db,
-        QStringLiteral("SELECT QTDIAANTBOLR, QTDIAAPOBOLR FROM GERAL_REC WHERE CDGERAL = 1"));
-    return packetAnswer(query, rpc::packets::geralRec());
+    return packetAnswer(
+        ctx,
+        {QStringLiteral("SELECT QTDIAANTBOLR, QTDIAAPOBOLR FROM GERAL_REC WHERE CDGERAL = 1"), {}},
+        rpc::packets::geralRec());
 }
 
 } // namespace server::methods

@@ -1,5 +1,5 @@
 #include "PacketBuilder.h"
-#include "Sql.h"
+#include "SqliteRows.h"
 
 #include "rpc/Message.h"
 
@@ -7,6 +7,37 @@
 #include <stdexcept>
 
 namespace server::methods {
+
+namespace {
+
+int digits(QByteArrayView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char c = text.at(i);
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A stored date ('YYYY-MM-DD', anything after the day ignored) as days from the day zero;
+// false for anything else, as dateFromSql.
+bool storedDays(QByteArrayView text, double *days)
+{
+    if (text.size() < 10 || text.at(4) != '-' || text.at(7) != '-')
+        return false;
+    const int year = digits(text, 0, 4);
+    const int month = digits(text, 5, 2);
+    const int day = digits(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
+        return false;
+    *days = rpc::daysFromDate(QDate(year, month, day));
+    return true;
+}
+
+} // namespace
 
 PacketBuilder::PacketBuilder(const QList<rpc::FieldDef> &fields)
     : m_fields(fields)
@@ -18,26 +49,82 @@ void PacketBuilder::setComputed(const QString &field, const QString &source, Com
     m_computed.insert(field, {source, std::move(compute)});
 }
 
-void PacketBuilder::addRows(QSqlQuery &query)
+QList<PacketBuilder::Column>
+PacketBuilder::columns(const std::function<int(const QString &)> &indexOf) const
 {
-    const QSqlRecord record = query.record();
-    QList<int> columns;
-    QList<const Computed *> computes;
+    QList<Column> columns;
     for (const rpc::FieldDef &field : m_fields) {
         const auto derived = m_computed.constFind(field.name);
         const bool computed = derived != m_computed.constEnd();
         const QString &name = computed ? derived->source : field.name;
-        const int column = record.indexOf(name);
-        if (column < 0)
+        const int index = indexOf(name);
+        if (index < 0)
             throw std::logic_error("campo sem coluna na consulta: " + name.toStdString());
-        columns += column;
-        computes += computed ? &derived->compute : nullptr;
+        columns += Column{index, computed ? &derived->compute : nullptr};
     }
+    return columns;
+}
+
+void PacketBuilder::addRows(const QSqlDatabase &db, const Statement &statement)
+{
+    if (sqlite3 *handle = SqliteRows::handleOf(db)) {
+        SqliteRows rows(handle, statement);
+        addRows(rows);
+        return;
+    }
+    QSqlQuery query = runQuery(db, statement);
+    addRows(query);
+}
+
+void PacketBuilder::addRows(QSqlQuery &query)
+{
+    const QSqlRecord record = query.record();
+    const QList<Column> columns =
+        this->columns([&](const QString &name) { return record.indexOf(name); });
     while (query.next()) {
         m_writer.beginRow();
         for (qsizetype i = 0; i < m_fields.size(); ++i) {
-            const QVariant value = query.value(columns[i]);
-            addValue(m_fields[i], computes[i] ? (*computes[i])(value) : value);
+            const QVariant value = query.value(columns[i].index);
+            addValue(m_fields[i], columns[i].compute ? (*columns[i].compute)(value) : value);
+        }
+        m_writer.endRow();
+    }
+}
+
+void PacketBuilder::addRows(SqliteRows &rows)
+{
+    const QList<Column> columns =
+        this->columns([&](const QString &name) { return rows.columnOf(name); });
+    while (rows.next()) {
+        m_writer.beginRow();
+        for (qsizetype i = 0; i < m_fields.size(); ++i) {
+            const Column &column = columns[i];
+            if (column.compute) {
+                addValue(m_fields[i], (*column.compute)(rows.value(column.index)));
+                continue;
+            }
+            if (rows.isNull(column.index)) {
+                m_writer.addNull();
+                continue;
+            }
+            switch (m_fields[i].kind) {
+            case rpc::FieldKind::String: {
+                const QByteArrayView text = rows.text(column.index);
+                m_writer.addUtf8(text.data(), text.size());
+                break;
+            }
+            case rpc::FieldKind::Float:
+                m_writer.addDouble(rows.number(column.index));
+                break;
+            case rpc::FieldKind::DateTime: {
+                double days = 0;
+                if (storedDays(rows.text(column.index), &days))
+                    m_writer.addDouble(days);
+                else
+                    m_writer.addNull();
+                break;
+            }
+            }
         }
         m_writer.endRow();
     }
@@ -67,16 +154,17 @@ void PacketBuilder::addValue(const rpc::FieldDef &field, const QVariant &value)
     }
 }
 
-QCborValue PacketBuilder::finish()
+QCborValue PacketBuilder::finish(CallContext &ctx)
 {
-    return rpc::packetValue(m_writer.finish());
+    return ctx.addPacket(m_writer.finish());
 }
 
-QCborValue packetAnswer(QSqlQuery &query, const QList<rpc::FieldDef> &fields)
+QCborValue packetAnswer(CallContext &ctx, const Statement &statement,
+                        const QList<rpc::FieldDef> &fields)
 {
     PacketBuilder builder(fields);
-    builder.addRows(query);
-    return rpc::checkedOk(builder.finish());
+    builder.addRows(ctx.db, statement);
+    return rpc::checkedOk(builder.finish(ctx));
 }
 
 } // namespace server::methods

@@ -2,7 +2,12 @@
 // Turns the rows of a query into a data packet with a record set's field list. Each field is
 // read from the query column of the same name, unless it is computed from another column; a
 // column the query lacks is a programming error (std::logic_error), so no answer ever misses
-// a field. Columns are found once per query, not per row.
+// a field. Columns are found once per query, not per row. On SQLite the rows are read straight
+// from the engine (SqliteRows): texts go into the packet as the UTF-8 they are stored as and
+// dates become day numbers without a QDate parse.
+
+#include "MethodRegistry.h"
+#include "Sql.h"
 
 #include "rpc/Packet.h"
 
@@ -13,6 +18,8 @@
 
 namespace server::methods {
 
+class SqliteRows;
+
 class PacketBuilder
 {
 public:
@@ -22,12 +29,20 @@ public:
 
     // `field` takes compute(value of the query column `source`).
     void setComputed(const QString &field, const QString &source, Computed compute);
-    // Appends every remaining row of `query`.
-    void addRows(QSqlQuery &query);
-    // The encoded packet as a message value.
-    QCborValue finish();
+    // Runs `statement` and appends every row.
+    void addRows(const QSqlDatabase &db, const Statement &statement);
+    // The packet, handed to the call's answer as it is (CallContext::addPacket).
+    QCborValue finish(CallContext &ctx);
 
 private:
+    struct Column
+    {
+        int index;
+        const Computed *compute;
+    };
+    QList<Column> columns(const std::function<int(const QString &)> &indexOf) const;
+    void addRows(QSqlQuery &query);
+    void addRows(SqliteRows &rows);
     void addValue(const rpc::FieldDef &field, const QVariant &value);
 
     struct Derived
@@ -41,7 +56,8 @@ private:
     rpc::PacketWriter m_writer;
 };
 
-// The packet of a whole query, as a checked answer.
-QCborValue packetAnswer(QSqlQuery &query, const QList<rpc::FieldDef> &fields);
+// The packet of a whole statement, as a checked answer.
+QCborValue packetAnswer(CallContext &ctx, const Statement &statement,
+                        const QList<rpc::FieldDef> &fields);
 
 } // namespace server::methods

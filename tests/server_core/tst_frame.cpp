@@ -2,6 +2,7 @@
 
 #include "rpc/Frame.h"
 #include "rpc/Message.h"
+#include "rpc/Packet.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -39,6 +40,8 @@ private slots:
     void requestRoundTrip();
     void answerRoundTrip_data();
     void answerRoundTrip();
+    void answerFrameCarriesItsPacketsInPlace_data();
+    void answerFrameCarriesItsPacketsInPlace();
     void refusesMalformedRequest_data();
     void refusesMalformedRequest();
 };
@@ -158,6 +161,45 @@ void tst_Frame::answerRoundTrip()
     QCOMPARE(got.value, ok ? value : QCborValue());
     QCOMPARE(got.code, code);
     QCOMPARE(got.message, message);
+}
+
+void tst_Frame::answerFrameCarriesItsPacketsInPlace_data()
+{
+    QTest::addColumn<QCborValue>("value");
+    QTest::addColumn<QCborValue>("expected");
+    const QByteArray small("\xA1\x61x\x01", 4);
+    const QByteArray large(200000, 'p'); // not a packet, but any bytes travel unchanged
+    QTest::newRow("no packet") << QCborValue(QCborMap{{QStringLiteral("a"), -5}, {1, 2.5}})
+                               << QCborValue(QCborMap{{QStringLiteral("a"), -5}, {1, 2.5}});
+    QTest::newRow("checked packet") << rpc::checkedOk(rpc::packetSlot(0))
+                                    << rpc::checkedOk(rpc::packetValue(small));
+    QTest::newRow("two packets")
+        << rpc::checkedOk(QCborArray{rpc::packetSlot(1), rpc::packetSlot(0), true,
+                                     QCborValue(QCborValue::Null), QStringLiteral("ç")})
+        << rpc::checkedOk(QCborArray{rpc::packetValue(large), rpc::packetValue(small), true,
+                                     QCborValue(QCborValue::Null), QStringLiteral("ç")});
+}
+
+// The pieces of an answer's frame read as one frame holding the packets where their slots were.
+void tst_Frame::answerFrameCarriesItsPacketsInPlace()
+{
+    QFETCH(QCborValue, value);
+    QFETCH(QCborValue, expected);
+    rpc::Answer sent{3, true, value, {}, {}};
+    sent.packets = {QByteArray("\xA1\x61x\x01", 4), QByteArray(200000, 'p')};
+    QByteArray frame;
+    for (const QByteArray &piece : rpc::encodeAnswerFrame(sent))
+        frame += piece;
+    FrameDecoder decoder;
+    decoder.feed(frame);
+    QCborValue message;
+    QCOMPARE(decoder.next(&message), FrameDecoder::Status::Message);
+    QCOMPARE(decoder.next(&message), FrameDecoder::Status::NeedMore);
+    rpc::Answer got;
+    QString error;
+    QVERIFY2(rpc::decodeAnswer(message, &got, &error), qPrintable(error));
+    QCOMPARE(got.id, 3);
+    QCOMPARE(got.value, expected);
 }
 
 void tst_Frame::refusesMalformedRequest_data()

@@ -85,11 +85,15 @@ QCborArray deletion(const QString &number)
 QString generate(testutil::RawClient &client, const fixture::Generation &g, const QString &rid,
                  QString *error)
 {
-    const auto answer =
-        fixture::generationAnswer(client.call(QStringLiteral("SetGeraCompensacao"), g.args(), rid));
+    const std::optional<rpc::Answer> called =
+        client.call(QStringLiteral("SetGeraCompensacao"), g.args(), rid);
+    const auto answer = fixture::generationAnswer(called);
     if (!answer || answer->code != QLatin1String("OK")) {
         *error = QStringLiteral("geracao: %1").arg(
-            answer ? answer->code + QStringLiteral(": ") + answer->text : client.lastError());
+            answer     ? answer->code + QStringLiteral(": ") + answer->text
+            : !called  ? client.lastError()
+                       : called->code + QLatin1Char(' ') + called->message
+                             + called->value.toDiagnosticNotation());
         return {};
     }
     return answer->text;

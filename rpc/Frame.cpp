@@ -84,10 +84,17 @@ void PieceWriter::write(const QCborValue &value)
     }
 }
 
+// A large packet is a piece of its own; small ones join their neighbours, so a small answer
+// leaves in one write (and one TCP segment).
 void PieceWriter::writePacket(const QByteArray &packet)
 {
+    constexpr qsizetype kSharedBytes = 64 * 1024;
     cbor::appendHead(out(), cbor::Tag, quint64(QCborKnownTags::EncodedCbor));
     cbor::appendHead(out(), cbor::Bytes, quint64(packet.size()));
+    if (packet.size() < kSharedBytes) {
+        out() += packet;
+        return;
+    }
     m_pieces += packet;
     m_pieces += QByteArray();
 }

@@ -23,6 +23,8 @@ Connection::Connection(QTcpSocket *socket, const QHostAddress &peer, Dispatcher 
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(kReadChunk);
+    // An answer leaves in pieces (its large packets apart): none may wait for the peer's ack.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     for (QTimer *timer : {&m_retry, &m_frameTimer, &m_loginTimer, &m_answerDelay})
         timer->setSingleShot(true);
     m_retry.setInterval(kRetryMs);

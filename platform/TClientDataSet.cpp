@@ -329,8 +329,12 @@ std::unique_ptr<TClientDataSet::LoadedPacket> TClientDataSet::loadPacket(const Q
     loader.fieldOf.assign(size_t(defs.size()), -1);
     for (size_t f = 0; f < columnOf.size(); ++f)
         loader.fieldOf[size_t(columnOf[f])] = int(f);
-    // Once the first rows show their size, room for the rest is taken at once.
+    // Room for every row the packet announces at once; once the first rows show the size of
+    // their texts, room for the texts of the rest too.
     constexpr int kSampleRows = 1000;
+    const qint64 announced = reader.rowCount();
+    if (announced > 0)
+        loader.store.reserve(int(qMin<qint64>(announced + 1, 50000000)));
     const qint64 rowsStart = reader.bytesRead();
     for (;;) {
         loader.slot = loader.store.newSlot(); // the one taken at the end stays unused
@@ -340,7 +344,9 @@ std::unique_ptr<TClientDataSet::LoadedPacket> TClientDataSet::loadPacket(const Q
         if (loader.store.count() == kSampleRows) {
             const double perRow = double(reader.bytesRead() - rowsStart) / kSampleRows;
             const double rest = double(reader.totalBytes() - reader.bytesRead());
-            loader.store.reserveLike(kSampleRows + int(qMin(rest / perRow * 1.05, 5e7)));
+            const double rows = announced >= 0 ? double(announced)
+                                               : kSampleRows + qMin(rest / perRow * 1.05, 5e7);
+            loader.store.reserveLike(int(rows));
         }
     }
     if (reader.hasError())

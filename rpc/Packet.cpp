@@ -8,6 +8,9 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,29 @@ const QString kFieldsKey = QStringLiteral("fields");
 const QString kRowsKey = QStringLiteral("rows");
 const QDate kDayZero(1899, 12, 30);
 constexpr double kMsecsPerDay = 86400000.0;
+constexpr quint8 kUnsignedMajor = 0;
+constexpr quint8 kNegativeMajor = 1;
+constexpr quint8 kTextMajor = 3;
+constexpr quint8 kArrayMajor = 4;
+constexpr quint8 kSimpleMajor = 7;
+constexpr quint64 kNullValue = 22;
+constexpr quint64 kUndefinedValue = 23;
+constexpr quint8 kBreak = 0xFF;
+
+double halfToDouble(quint16 half)
+{
+    const int exponent = (half >> 10) & 0x1F;
+    const int mantissa = half & 0x3FF;
+    double value = 0;
+    if (exponent == 0)
+        value = std::ldexp(mantissa, -24);
+    else if (exponent != 31)
+        value = std::ldexp(mantissa + 1024, exponent - 25);
+    else
+        value = mantissa == 0 ? std::numeric_limits<double>::infinity()
+                              : std::numeric_limits<double>::quiet_NaN();
+    return (half & 0x8000) ? -value : value;
+}
 
 QString invalid(const QString &detail)
 {
@@ -35,31 +61,6 @@ bool readText(QCborStreamReader &reader, QString *out)
         chunk = reader.readString();
     }
     return chunk.status == QCborStreamReader::EndOfString;
-}
-
-// Any CBOR number as a double; false when the value is not a number.
-bool readNumber(QCborStreamReader &reader, double *out)
-{
-    switch (reader.type()) {
-    case QCborStreamReader::UnsignedInteger:
-        *out = double(reader.toUnsignedInteger());
-        break;
-    case QCborStreamReader::NegativeInteger:
-        *out = double(reader.toInteger());
-        break;
-    case QCborStreamReader::Float16:
-        *out = double(float(reader.toFloat16()));
-        break;
-    case QCborStreamReader::Float:
-        *out = double(reader.toFloat());
-        break;
-    case QCborStreamReader::Double:
-        *out = reader.toDouble();
-        break;
-    default:
-        return false;
-    }
-    return reader.next();
 }
 
 bool isNumeric(const QVariant &value)
@@ -292,48 +293,159 @@ struct PacketReader::Impl
     bool reorderFieldsFirst();
     bool readFieldList();
     bool readFieldDef(FieldDef *field, QSet<QString> *names);
-    bool readValue(FieldKind kind, int column, PacketRowSink &sink);
     bool readUtf16();
+
+    // The rows are read straight from the bytes, from `pos` on.
+    bool readHead(quint8 *major, quint64 *argument, bool *indefinite);
+    bool readDirectValue(FieldKind kind, int column, PacketRowSink &sink);
+    bool readDirectText(quint64 length, bool indefinite);
+    bool toUtf16(const char *utf8, qsizetype size);
+    bool atBreak() const { return pos < bytes.size() && quint8(bytes.at(pos)) == kBreak; }
+    bool truncated() { return fail(invalid(QStringLiteral("o pacote termina antes do fim."))); }
+
+    qsizetype pos = 0;
+    qint64 rowCount = -1;   // as the rows array says; -1 when it does not
+    bool rowsIndefinite = false;
 
     std::vector<char> utf8; // reused for every text value
     std::vector<char16_t> utf16;
     qsizetype textSize = 0;
 };
 
-// Puts the current text value into `utf16` (`textSize` units) without allocating per value.
-bool PacketReader::Impl::readUtf16()
+// Puts `size` bytes of UTF-8 into `utf16` (`textSize` units) without allocating per value.
+bool PacketReader::Impl::toUtf16(const char *text, qsizetype size)
 {
-    qsizetype used = 0;
-    for (;;) {
-        // A declared length is believed only as far as the bytes that are there.
-        const qsizetype chunk = qMax<qsizetype>(reader->currentStringChunkSize(), 0);
-        if (chunk > bytes.size() - reader->currentOffset())
-            return false;
-        if (used + chunk > qsizetype(utf8.size()))
-            utf8.resize(size_t(used + chunk) * 2);
-        const auto result = reader->readStringChunk(utf8.data() + used, chunk);
-        if (result.status == QCborStreamReader::Error)
-            return false;
-        if (result.status == QCborStreamReader::EndOfString)
-            break;
-        used += result.data;
-    }
-    if (qsizetype(utf16.size()) < used)
-        utf16.resize(size_t(used) * 2);
-    const uchar *bytes = reinterpret_cast<const uchar *>(utf8.data());
+    if (qsizetype(utf16.size()) < size)
+        utf16.resize(size_t(size) * 2);
+    const uchar *in = reinterpret_cast<const uchar *>(text);
     char16_t *out = utf16.data();
     qsizetype i = 0;
-    for (; i < used && bytes[i] < 0x80; ++i)
-        out[i] = char16_t(bytes[i]);
-    if (i == used) {
-        textSize = used;
+    for (; i < size && in[i] < 0x80; ++i)
+        out[i] = char16_t(in[i]);
+    if (i == size) {
+        textSize = size;
         return true;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out) + i,
-                                              QByteArrayView(utf8.data() + i, used - i));
+                                              QByteArrayView(text + i, size - i));
     textSize = end - reinterpret_cast<QChar *>(out);
     return !decoder.hasError();
+}
+
+// The head of the item at `pos`: its major type and argument (a length, a count or a value);
+// `indefinite` for the indefinite-length forms. Moves past the head.
+bool PacketReader::Impl::readHead(quint8 *major, quint64 *argument, bool *indefinite)
+{
+    if (pos >= bytes.size())
+        return truncated();
+    const uchar *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint8 initial = data[pos++];
+    *major = initial >> 5;
+    *indefinite = false;
+    const quint8 info = initial & 0x1F;
+    if (info < 24) {
+        *argument = info;
+        return true;
+    }
+    if (info == 31) {
+        *indefinite = true;
+        *argument = 0;
+        return true;
+    }
+    if (info > 27)
+        return fail(invalid(QStringLiteral("item CBOR malformado.")));
+    const qsizetype width = qsizetype(1) << (info - 24);
+    if (bytes.size() - pos < width)
+        return truncated();
+    quint64 value = 0;
+    for (qsizetype i = 0; i < width; ++i)
+        value = (value << 8) | data[pos + i];
+    pos += width;
+    *argument = value;
+    return true;
+}
+
+bool PacketReader::Impl::readDirectText(quint64 length, bool indefinite)
+{
+    if (!indefinite) {
+        if (quint64(bytes.size() - pos) < length)
+            return truncated();
+        const char *text = bytes.constData() + pos;
+        pos += qsizetype(length);
+        return toUtf16(text, qsizetype(length));
+    }
+    qsizetype used = 0; // the chunks, joined in `utf8`
+    for (;;) {
+        if (pos >= bytes.size())
+            return truncated();
+        if (atBreak()) {
+            ++pos;
+            return toUtf16(utf8.data(), used);
+        }
+        quint8 major = 0;
+        quint64 size = 0;
+        bool nested = false;
+        if (!readHead(&major, &size, &nested))
+            return false;
+        if (major != kTextMajor || nested || quint64(bytes.size() - pos) < size)
+            return major != kTextMajor || nested ? false : truncated();
+        if (used + qsizetype(size) > qsizetype(utf8.size()))
+            utf8.resize(size_t(used + qsizetype(size)) * 2);
+        memcpy(utf8.data() + used, bytes.constData() + pos, size_t(size));
+        used += qsizetype(size);
+        pos += qsizetype(size);
+    }
+}
+
+// One value of a row; false with no error set when it is of the wrong type.
+bool PacketReader::Impl::readDirectValue(FieldKind kind, int column, PacketRowSink &sink)
+{
+    quint8 major = 0;
+    quint64 argument = 0;
+    bool indefinite = false;
+    const qsizetype start = pos;
+    if (!readHead(&major, &argument, &indefinite))
+        return false;
+    if (major == kSimpleMajor && (argument == kNullValue || argument == kUndefinedValue)) {
+        sink.null(column);
+        return true;
+    }
+    if (kind == FieldKind::String) {
+        if (major != kTextMajor || !readDirectText(argument, indefinite))
+            return false;
+        sink.text(column, QStringView(utf16.data(), textSize));
+        return true;
+    }
+    double number = 0;
+    switch (major) {
+    case kUnsignedMajor:
+        number = double(argument);
+        break;
+    case kNegativeMajor:
+        number = -1.0 - double(argument);
+        break;
+    case kSimpleMajor: {
+        const qsizetype width = pos - start - 1;
+        if (width == 2) {
+            number = halfToDouble(quint16(argument));
+        } else if (width == 4) {
+            const quint32 bits = quint32(argument);
+            float single;
+            memcpy(&single, &bits, sizeof single);
+            number = single;
+        } else if (width == 8) {
+            memcpy(&number, &argument, sizeof number);
+        } else {
+            return false;
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    sink.number(column, number);
+    return true;
 }
 
 // The streaming read needs the field list before the rows; a map written in the other order
@@ -403,25 +515,6 @@ bool PacketReader::Impl::readFieldList()
     return !streamBroken();
 }
 
-bool PacketReader::Impl::readValue(FieldKind kind, int column, PacketRowSink &sink)
-{
-    if (reader->isNull() || reader->isUndefined()) {
-        sink.null(column);
-        return reader->next();
-    }
-    if (kind == FieldKind::String) {
-        if (!reader->isString() || !readUtf16())
-            return false;
-        sink.text(column, QStringView(utf16.data(), textSize));
-        return true;
-    }
-    double number = 0;
-    if (!readNumber(*reader, &number))
-        return false;
-    sink.number(column, number);
-    return true;
-}
-
 PacketReader::PacketReader(const QByteArray &encoded) : d(std::make_unique<Impl>())
 {
     d->bytes = encoded;
@@ -446,8 +539,13 @@ bool PacketReader::readHeader()
         } else if (key == kRowsKey) {
             if (!haveFields)
                 return d->reorderFieldsFirst() && readHeader();
-            if (!d->reader->isArray() || !d->reader->enterContainer())
+            if (!d->reader->isArray())
                 return d->fail(invalid(QStringLiteral("a lista de linhas não é uma lista.")));
+            d->rowsIndefinite = !d->reader->isLengthKnown();
+            d->rowCount = d->rowsIndefinite ? -1 : qint64(d->reader->length());
+            if (!d->reader->enterContainer())
+                return d->fail(invalid(QStringLiteral("a lista de linhas não é uma lista.")));
+            d->pos = qsizetype(d->reader->currentOffset());
             d->inRows = true;
             return true;
         } else {
@@ -485,33 +583,42 @@ bool PacketReader::nextRow(PacketRowSink &sink)
 {
     if (d->done || !d->inRows)
         return false;
-    QCborStreamReader &r = *d->reader;
-    if (!r.hasNext()) {
+    const bool last = d->rowsIndefinite ? d->atBreak() : d->rowNumber == d->rowCount;
+    if (last) {
         d->done = true;
-        r.leaveContainer();
-        d->streamBroken();
         return false;
     }
     ++d->rowNumber;
-    if (!r.isArray() || !r.enterContainer())
+    quint8 major = 0;
+    quint64 count = 0;
+    bool indefinite = false;
+    if (!d->readHead(&major, &count, &indefinite))
+        return false;
+    if (major != kArrayMajor)
         return d->fail(invalid(QStringLiteral("linha %1 não é uma lista.").arg(d->rowNumber)));
     const int width = int(d->fields.size());
-    int column = 0;
-    for (; r.hasNext(); ++column) {
-        if (column >= width)
-            break;
-        if (!d->readValue(d->fields.at(column).kind, column, sink)) {
-            if (d->streamBroken())
+    const auto wrongWidth = [&] {
+        return d->fail(invalid(QStringLiteral("a linha %1 não tem %2 valores.")
+                                   .arg(d->rowNumber).arg(width)));
+    };
+    if (!indefinite && count != quint64(width))
+        return wrongWidth();
+    for (int column = 0; column < width; ++column) {
+        if (indefinite && d->atBreak())
+            return wrongWidth();
+        if (!d->readDirectValue(d->fields.at(column).kind, column, sink)) {
+            if (d->done)
                 return false;
             return d->fail(invalid(QStringLiteral("valor de tipo errado no campo %1 da linha %2.")
                                        .arg(d->fields.at(column).name).arg(d->rowNumber)));
         }
     }
-    if (column != width || r.hasNext())
-        return d->fail(invalid(QStringLiteral("a linha %1 não tem %2 valores.")
-                                   .arg(d->rowNumber).arg(width)));
-    r.leaveContainer();
-    return !d->streamBroken();
+    if (indefinite) {
+        if (!d->atBreak())
+            return d->pos >= d->bytes.size() ? d->truncated() : wrongWidth();
+        ++d->pos;
+    }
+    return true;
 }
 
 bool PacketReader::hasError() const
@@ -526,7 +633,12 @@ QString PacketReader::errorString() const
 
 qint64 PacketReader::bytesRead() const
 {
-    return d->reader->currentOffset();
+    return d->inRows ? d->pos : d->reader->currentOffset();
+}
+
+qint64 PacketReader::rowCount() const
+{
+    return d->rowCount;
 }
 
 qint64 PacketReader::totalBytes() const

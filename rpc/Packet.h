@@ -93,6 +93,7 @@ public:
     bool nextRow(PacketRowSink &sink);      // the same, for loaders that store values directly
     bool hasError() const;
     QString errorString() const;
+    qint64 rowCount() const;                // as the packet says, after readHeader; -1 unknown
     qint64 bytesRead() const;               // progress through the encoded packet
     qint64 totalBytes() const;
 

@@ -6,6 +6,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QTest>
 
 using namespace platform;
@@ -75,6 +76,9 @@ private slots:
     void fieldsComeFromThePacketWhenNoneAreDefined();
     void badPacketIsRefusedAndContentKept_data();
     void badPacketIsRefusedAndContentKept();
+    void rowsCarryTheirCount();
+    void everyEncodingOfAValueIsRead();
+    void everyCutOfAPacketIsRefused();
 };
 
 void tst_Packet::recordSetRoundTripKeepsNullsDatesAndAccents()
@@ -231,6 +235,75 @@ void tst_Packet::badPacketIsRefusedAndContentKept()
     QCOMPARE(cds.State(), TDataSetState::dsBrowse);
     QCOMPARE(cds.RecNo(), 4);
     QCOMPARE(rowsOf(cds), sampleRows());
+}
+
+// The writer puts the number of rows in front of them; a packet built as a plain map says
+// nothing, and is read all the same.
+void tst_Packet::rowsCarryTheirCount()
+{
+    rpc::PacketReader written(rpc::encodePacket({kFields, sampleRows()}));
+    QVERIFY(written.readHeader());
+    QCOMPARE(written.rowCount(), sampleRows().size());
+    rpc::PacketReader empty(rpc::encodePacket({kFields, {}}));
+    QVERIFY(empty.readHeader());
+    QCOMPARE(empty.rowCount(), 0);
+    QList<QVariant> row;
+    QVERIFY(!empty.nextRow(row));
+    QVERIFY(!empty.hasError());
+}
+
+// Other writers may use the indefinite forms, chunked texts, integers and short floats.
+void tst_Packet::everyEncodingOfAValueIsRead()
+{
+    QByteArray bytes;
+    {
+        QCborStreamWriter w(&bytes);
+        w.startMap(2);
+        w.append(QLatin1String("fields"));
+        w.startArray(quint64(kFields.size()));
+        for (const rpc::FieldDef &field : kFields) {
+            w.startMap(3);
+            w.append(QLatin1String("name"));
+            w.append(field.name);
+            w.append(QLatin1String("type"));
+            w.append(rpc::kindName(field.kind));
+            w.append(QLatin1String("size"));
+            w.append(qint64(field.size));
+            w.endMap();
+        }
+        w.endArray();
+        w.append(QLatin1String("rows"));
+        w.startArray(); // indefinite
+        w.startArray(); // an indefinite row
+    }
+    bytes += QByteArray("\x7F\x61" "0" "\x61" "1" "\xFF", 6); // "01" in two chunks
+    bytes += QByteArray("\x62\xC3\xA7", 3);                   // "ç"
+    bytes += QByteArray("\x05", 1);                             // 5
+    bytes += QByteArray("\xF9\x3E\x00", 3);                   // 1.5 as a half float
+    bytes += QByteArray("\xFF", 1);                             // end of the row
+    bytes += QByteArray("\x84\x62" "02" "\xF7", 5);             // "02", undefined
+    bytes += QByteArray("\xFA\xC0\x10\x00\x00", 5);           // -2.25 as a float
+    bytes += QByteArray("\x22", 1);                             // -3
+    bytes += QByteArray("\xFF", 1);                             // end of the rows
+    rpc::PacketReader reader(bytes);
+    QVERIFY(reader.readHeader());
+    QCOMPARE(reader.rowCount(), -1);
+    const std::optional<rpc::Packet> packet = rpc::decodePacket(bytes);
+    QVERIFY(packet);
+    const QList<QList<QVariant>> expected = {{"01", "ç", 5.0, 1.5},
+                                             {"02", QVariant(), -2.25, -3.0}};
+    QCOMPARE(packet->rows, expected);
+}
+
+void tst_Packet::everyCutOfAPacketIsRefused()
+{
+    const QByteArray whole = rpc::encodePacket({kFields, sampleRows()});
+    QVERIFY(rpc::decodePacket(whole));
+    for (qsizetype size = 0; size < whole.size(); ++size) {
+        QString error;
+        QVERIFY2(!rpc::decodePacket(whole.left(size), &error), qPrintable(QString::number(size)));
+        QVERIFY2(error.startsWith(QStringLiteral("Pacote de dados inválido: ")), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Packet)

@@ -28,6 +28,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -230,6 +232,7 @@ private slots:
     void formPageShowsGreyCheckBoxes();
     void checkColumnsAreTitledWithTheCheckMark();
     void everyCommandAndFieldFollowsTheMode();
+    void captionsAndTextsOfTheLayout();
     void insertLocksTheListAndCancelAsks();
     void reloadOnTheFormPageStaysThere_data();
     void reloadOnTheFormPageStaysThere();
@@ -646,6 +649,60 @@ void tst_CompScreen::everyCommandAndFieldFollowsTheMode()
     QCOMPARE(check(3, "browsing an empty list"), QString());
     s->sbtIncluir->click();
     QCOMPARE(check(4, "entering"), QString());
+}
+
+// Every caption, hint and empty-list text of the layout, in one table.
+void tst_CompScreen::captionsAndTextsOfTheLayout()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    const auto caption = [](QObject *o) -> QString {
+        if (auto *label = qobject_cast<QLabel *>(o))
+            return label->text();
+        if (auto *group = qobject_cast<QGroupBox *>(o))
+            return group->title();
+        if (auto *action = qobject_cast<QAction *>(o))
+            return action->text();
+        return QStringLiteral("<%1 has no caption>").arg(o->objectName());
+    };
+    const std::pair<QObject *, const char *> captions[] = {
+        {s->lblEmpresa, "Empresa"},
+        {s->lblForn, "Fornecedor"},
+        {s->lblOperador, "Operador"},
+        {s->lblDtLanc, "Data de Lançamento"},
+        {s->lblTpAjusPag, "Tipo de Ajuste a Pagar"},
+        {s->lblTpBaixaPag, "Tipo de Baixa a Pagar"},
+        {s->lblContCorr, "Conta Corrente"},
+        {s->lblDtBaixa, "Data da Baixa"},
+        {s->lblDtComp, "Data da Compensação"},
+        {s->dbrItensComp, "Itens para Compensação"},
+        {s->lblTpBaixaRec, "Tipo de Baixa a Receber"},
+        {s->lblTpAjusRec, "Tipo de Ajuste a Receber"},
+        {s->lblVrTotComp, "Vr. Total a Compensar"},
+        {s->mnuFiltro, "Fi&ltrar"},
+        {s->lblCodTela, "FCM52000"},
+    };
+    for (const auto &[object, text] : captions)
+        QCOMPARE(caption(object), QString::fromUtf8(text));
+    QCOMPARE(s->windowTitle(), QStringLiteral("Compensação de Contas a Pagar"));
+    QCOMPARE(s->mnuFiltro->shortcut(), QKeySequence(QStringLiteral("Ctrl+L")));
+    QCOMPARE(s->sbtFiltro->toolTip(), QStringLiteral("Filtrar"));
+    QStringList items;
+    for (QRadioButton *item : s->dbrItensComp->findChildren<QRadioButton *>())
+        items += item->text();
+    QCOMPARE(items, (QStringList{"Conta a Receber", "Débito em Conta Corrente"}));
+
+    const std::pair<shell::TBtnPesquisa *, const char *> lookups[] = {
+        {s->btpEmpresa, "Não há empresa cadastrada."},
+        {s->btpForneced, "Não há fornecedor cadastrado."},
+        {s->btpAjusPag, "Não há tipo de ajuste a pagar cadastrado."},
+        {s->btpTpBaixaPag, "Não há tipo de baixa a pagar cadastrado."},
+        {s->btpContCorr, "Não há conta corrente cadastrada."},
+    };
+    for (const auto &[button, empty] : lookups) {
+        QCOMPARE(button->Hint(), QStringLiteral("Pesquisar"));
+        QCOMPARE(button->EmptyError(), QString::fromUtf8(empty));
+    }
 }
 
 // The title "4" stands for a check mark in a symbol font this system lacks: the check picture

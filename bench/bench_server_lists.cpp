@@ -298,6 +298,11 @@ int main(int argc, char **argv)
     ok = benchMixedLoad(server.port(), receivableArgs(QStringLiteral("C001"), days(0), days(7)),
                         server.databasePath(), seconds)
       && ok;
+    // A call error the benchmark saw has its reason in the server's log.
+    for (const QString &line : server.output().split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("falha em")))
+            std::printf("servidor: %s\n", qPrintable(line));
+    }
     const bool postgresOk = benchPostgresLists(scale, runs, cases);
     std::printf("\nSQLite: %s; PostgreSQL: %s\n",
                 ok ? "todas as metas atendidas" : "ha metas nao atendidas",

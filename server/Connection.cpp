@@ -71,7 +71,7 @@ void Connection::drop(const QString &why)
 
 bool Connection::ownAnswersWaiting() const
 {
-    return m_checkingPassword || m_answerDelay.isActive()
+    return m_checkingPassword || m_calling || m_answerDelay.isActive()
            || m_socket->bytesToWrite() > m_config.maxUnsentPerConnection;
 }
 
@@ -158,6 +158,10 @@ void Connection::handle(const QCborValue &message)
     QString error;
     rpc::Answer answer;
     if (rpc::decodeRequest(message, &request, &error)) {
+        if (std::optional<QFuture<rpc::Answer>> call = m_dispatcher.queue(request, m_state)) {
+            await(*call);
+            return;
+        }
         answer = m_dispatcher.dispatch(request, m_state);
     } else {
         answer.id = message.toMap().value(QStringLiteral("id")).toInteger();
@@ -186,6 +190,24 @@ void Connection::checkPassword(qint64 id)
         serve();
     });
     watcher->setFuture(Authenticator::check(check.password, check.stored));
+}
+
+// Only this connection waits for its call, so its answers keep the order of its requests.
+void Connection::await(const QFuture<rpc::Answer> &call)
+{
+    m_calling = true;
+    auto *watcher = new QFutureWatcher<rpc::Answer>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_calling = false;
+        if (watcher->future().resultCount() == 0) {
+            drop(QStringLiteral("servidor parando"));
+            return;
+        }
+        answerOrHold(watcher->result());
+        serve();
+    });
+    watcher->setFuture(call);
 }
 
 void Connection::answerOrHold(const rpc::Answer &answer)

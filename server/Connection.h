@@ -35,6 +35,7 @@ private:
     bool handleBuffered();
     void handle(const QCborValue &message);
     void checkPassword(qint64 id);
+    void await(const QFuture<rpc::Answer> &call);
     void answerOrHold(const rpc::Answer &answer);
     void write(const rpc::Answer &answer);
     void sessionChanged();
@@ -59,6 +60,7 @@ private:
     QTimer m_answerDelay; // holds the answer of a failed login
     rpc::Answer m_heldAnswer;
     bool m_checkingPassword = false;
+    bool m_calling = false; // a call of this connection is on the shared queue
     qint64 m_frameBytesTaken = 0;
     qint64 m_unsentReported = 0;
 };

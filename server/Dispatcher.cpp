@@ -1,6 +1,7 @@
 #include "Dispatcher.h"
 #include "ErrorCodes.h"
 #include "Logging.h"
+#include "MethodQueue.h"
 #include "RequestStore.h"
 #include "Transaction.h"
 
@@ -68,18 +69,12 @@ QCborValue sessionData(const SessionInfo &info)
     return data;
 }
 
-} // namespace
-
-Dispatcher::Dispatcher(const MethodRegistry &registry, SessionStore &sessions, QSqlDatabase db,
-                       LoginThrottle *throttle)
-    : m_registry(registry), m_sessions(sessions), m_db(std::move(db)), m_throttle(throttle)
-{
-}
-
-rpc::Answer Dispatcher::dispatch(const rpc::Request &request, ConnectionState &connection)
+// What `run` throws answered as a call error.
+template<typename Run>
+rpc::Answer guarded(const rpc::Request &request, Run run)
 {
     try {
-        return route(request, connection);
+        return run();
     } catch (const BadArguments &e) {
         return errorAnswer(request, codes::kBadArgs, QString::fromStdString(e.what()));
     } catch (const std::exception &e) {
@@ -87,6 +82,41 @@ rpc::Answer Dispatcher::dispatch(const rpc::Request &request, ConnectionState &c
     } catch (...) {
         return serverFault(request, QStringLiteral("exceção desconhecida"));
     }
+}
+
+bool isBuiltin(const QString &method)
+{
+    return method == QLatin1String("Login") || method == QLatin1String("Attach")
+        || method == QLatin1String("Logout") || method == QLatin1String("Ping");
+}
+
+} // namespace
+
+Dispatcher::Dispatcher(const MethodRegistry &registry, SessionStore &sessions, QSqlDatabase db,
+                       LoginThrottle *throttle, MethodQueue *queue)
+    : m_registry(registry), m_sessions(sessions), m_db(std::move(db)), m_throttle(throttle),
+      m_queue(queue)
+{
+}
+
+rpc::Answer Dispatcher::dispatch(const rpc::Request &request, ConnectionState &connection)
+{
+    return guarded(request, [&] { return route(request, connection); });
+}
+
+std::optional<QFuture<rpc::Answer>> Dispatcher::queue(const rpc::Request &request,
+                                                      const ConnectionState &connection)
+{
+    if (!m_queue || isBuiltin(request.method))
+        return std::nullopt;
+    const MethodInfo *method = m_registry.find(request.method);
+    const std::optional<SessionInfo> session =
+        method ? m_sessions.touch(m_db, connection.token) : std::nullopt;
+    if (!session)
+        return std::nullopt;
+    return m_queue->submit([this, method, request, session = *session](const QSqlDatabase &db) {
+        return guarded(request, [&] { return runMethod(db, *method, request, session); });
+    });
 }
 
 rpc::Answer Dispatcher::route(const rpc::Request &request, ConnectionState &connection)
@@ -104,7 +134,7 @@ rpc::Answer Dispatcher::route(const rpc::Request &request, ConnectionState &conn
         return errorAnswer(request, codes::kNoMethod,
                            QStringLiteral("Método desconhecido: %1.").arg(request.method));
     }
-    return runMethod(*method, request, *session);
+    return runMethod(m_db, *method, request, *session);
 }
 
 std::optional<QCborValue> Dispatcher::runBuiltin(const rpc::Request &request,
@@ -192,28 +222,29 @@ QCborValue Dispatcher::logout(ConnectionState &connection)
     return QCborValue(true);
 }
 
-rpc::Answer Dispatcher::runMethod(const MethodInfo &method, const rpc::Request &request,
-                                  const SessionInfo &session)
+rpc::Answer Dispatcher::runMethod(const QSqlDatabase &db, const MethodInfo &method,
+                                  const rpc::Request &request, const SessionInfo &session) const
 {
     if (RequestStore::idLength(request.requestId) > RequestStore::kMaxIdLength) {
         return errorAnswer(request, codes::kBadRequestId,
                            QStringLiteral("Identificador de requisição com mais de %1 "
                                           "caracteres.").arg(RequestStore::kMaxIdLength));
     }
-    return runInTransaction(method, request, session);
+    return runInTransaction(db, method, request, session);
 }
 
 // Throws what the method throws; the transaction is rolled back on the way out.
-rpc::Answer Dispatcher::runInTransaction(const MethodInfo &method, const rpc::Request &request,
-                                         const SessionInfo &session)
+rpc::Answer Dispatcher::runInTransaction(const QSqlDatabase &db, const MethodInfo &method,
+                                         const rpc::Request &request,
+                                         const SessionInfo &session) const
 {
     const bool replayable = method.idempotent && !request.requestId.isEmpty();
-    Transaction transaction(m_db, method.writes || replayable);
+    Transaction transaction(db, method.writes || replayable);
     QString error;
     if (!transaction.begin(&error))
         return serverFault(request, error);
 
-    RequestStore requests(m_db);
+    RequestStore requests(db);
     const QString digest =
         replayable ? RequestStore::callDigest(request.method, request.args) : QString();
     if (replayable) {
@@ -238,7 +269,7 @@ rpc::Answer Dispatcher::runInTransaction(const MethodInfo &method, const rpc::Re
         }
     }
 
-    CallContext context{m_db, session.operatorCode, request.requestId, false, {}};
+    CallContext context{db, session.operatorCode, request.requestId, false, {}};
     const QCborValue value = method.run(context, request.args);
     rpc::Answer answer = okAnswer(request, value);
     answer.packets = std::move(context.packets);

@@ -8,6 +8,8 @@
 #include "MethodRegistry.h"
 #include "SessionStore.h"
 
+#include <QFuture>
+
 #include "rpc/Message.h"
 
 #include <QHostAddress>
@@ -15,6 +17,8 @@
 #include <chrono>
 
 namespace server {
+
+class MethodQueue;
 
 // What a connection carries between its requests.
 // A login waiting for its password check (Authenticator::check).
@@ -39,10 +43,16 @@ struct ConnectionState
 class Dispatcher
 {
 public:
+    // With a `queue`, the registered methods run there (queue()); without one, here.
     Dispatcher(const MethodRegistry &registry, SessionStore &sessions, QSqlDatabase db,
-               LoginThrottle *throttle = nullptr);
+               LoginThrottle *throttle = nullptr, MethodQueue *queue = nullptr);
 
     rpc::Answer dispatch(const rpc::Request &request, ConnectionState &connection);
+    // A call of a registered method with a valid session, sent to the shared queue: its
+    // answer comes in the future. Nothing for what dispatch answers (no queue, the session
+    // methods, no session, no such method).
+    std::optional<QFuture<rpc::Answer>> queue(const rpc::Request &request,
+                                              const ConnectionState &connection);
     // The answer of a Login once its password was checked.
     rpc::Answer finishLogin(qint64 id, const PasswordCheck &check, bool matches,
                             ConnectionState &connection);
@@ -55,15 +65,17 @@ private:
     QCborValue logout(ConnectionState &connection);
     std::optional<QCborValue> runBuiltin(const rpc::Request &request,
                                          ConnectionState &connection);
-    rpc::Answer runMethod(const MethodInfo &method, const rpc::Request &request,
-                          const SessionInfo &session);
-    rpc::Answer runInTransaction(const MethodInfo &method, const rpc::Request &request,
-                                 const SessionInfo &session);
+    // Run on `db`, this worker's connection or a queue thread's.
+    rpc::Answer runMethod(const QSqlDatabase &db, const MethodInfo &method,
+                          const rpc::Request &request, const SessionInfo &session) const;
+    rpc::Answer runInTransaction(const QSqlDatabase &db, const MethodInfo &method,
+                                 const rpc::Request &request, const SessionInfo &session) const;
 
     const MethodRegistry &m_registry;
     SessionStore &m_sessions;
     QSqlDatabase m_db;
     LoginThrottle *m_throttle;
+    MethodQueue *m_queue;
 };
 
 } // namespace server

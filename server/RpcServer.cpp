@@ -1,6 +1,7 @@
 #include "RpcServer.h"
 #include "ErrorCodes.h"
 #include "Logging.h"
+#include "MethodQueue.h"
 #include "Worker.h"
 
 #include "rpc/Frame.h"
@@ -60,7 +61,8 @@ void RpcServer::capConnectionsByFileLimit()
         ::setrlimit(RLIMIT_NOFILE, &limit);
         ::getrlimit(RLIMIT_NOFILE, &limit);
     }
-    const rlim_t reserve = 64 + 8 * rlim_t(qMax(1, m_config.workerThreads)) + kMaxRefusing;
+    const rlim_t reserve =
+        64 + 8 * rlim_t(qMax(1, m_config.workerThreads) + callThreads()) + kMaxRefusing;
     const rlim_t usable = limit.rlim_cur > reserve ? limit.rlim_cur - reserve : 1;
     if (usable < rlim_t(m_config.maxConnections)) {
         qCWarning(lcServer, "limite de arquivos abertos (%llu) permite só %llu conexões",
@@ -70,15 +72,27 @@ void RpcServer::capConnectionsByFileLimit()
     }
 }
 
+// The methods' calls run on one thread per core, at least as many as the connection threads.
+int RpcServer::callThreads() const
+{
+    return qMax(qMax(1, m_config.workerThreads), QThread::idealThreadCount());
+}
+
 RpcServer::StartResult RpcServer::start(QString *error)
 {
     capConnectionsByFileLimit();
     m_load = std::make_unique<ServerLoad>(m_config);
+    m_queue = std::make_unique<MethodQueue>(m_config.database);
+    if (!m_queue->start(callThreads(), error)) {
+        m_queue.reset();
+        return StartResult::DatabaseFailed;
+    }
     const int count = qMax(1, m_config.workerThreads);
     for (int i = 0; i < count; ++i) {
         WorkerThread entry{std::make_unique<QThread>(), nullptr};
         entry.thread->setObjectName(QStringLiteral("compserver-worker-%1").arg(i));
-        entry.worker = new Worker(i, m_config, m_registry, m_sessions, *m_load, m_throttle);
+        entry.worker =
+            new Worker(i, m_config, m_registry, m_sessions, *m_load, m_throttle, m_queue.get());
         entry.worker->moveToThread(entry.thread.get());
         entry.thread->start();
         m_workers.push_back(std::move(entry));
@@ -109,6 +123,9 @@ void RpcServer::stop()
 {
     close();
     m_resume.stop();
+    // The calls still queued run before the dispatchers they use go.
+    if (m_queue)
+        m_queue->stop();
     for (WorkerThread &entry : m_workers) {
         Worker *worker = entry.worker;
         QMetaObject::invokeMethod(worker, [worker] { worker->stop(); },

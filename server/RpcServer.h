@@ -17,6 +17,7 @@
 
 namespace server {
 
+class MethodQueue;
 class Worker;
 
 class RpcServer : public QTcpServer
@@ -42,6 +43,7 @@ private:
     };
 
     void capConnectionsByFileLimit();
+    int callThreads() const;
     void refuse(qintptr socketDescriptor, const QString &why);
     void pause(const QString &why);
     void resumeAccepting();
@@ -51,6 +53,7 @@ private:
     SessionStore m_sessions;
     std::unique_ptr<ServerLoad> m_load;
     LoginThrottle m_throttle;
+    std::unique_ptr<MethodQueue> m_queue;
     std::vector<WorkerThread> m_workers;
     std::size_t m_next = 0;
     int m_refusing = 0;     // refused sockets still being closed

@@ -8,10 +8,11 @@
 namespace server {
 
 Worker::Worker(int index, const ServerConfig &config, const MethodRegistry &registry,
-               SessionStore &sessions, ServerLoad &load, LoginThrottle &throttle)
+               SessionStore &sessions, ServerLoad &load, LoginThrottle &throttle,
+               MethodQueue *queue)
     : m_connectionName(QStringLiteral("compserver-worker-%1").arg(index)), m_config(config),
       m_registry(registry), m_sessions(sessions), m_load(load),
-      m_throttle(throttle)
+      m_throttle(throttle), m_queue(queue)
 {
 }
 
@@ -23,7 +24,7 @@ bool Worker::openDatabase(QString *error)
                                            OpenMode::MustExist, error);
     if (!db.isValid())
         return false;
-    m_dispatcher = std::make_unique<Dispatcher>(m_registry, m_sessions, db, &m_throttle);
+    m_dispatcher = std::make_unique<Dispatcher>(m_registry, m_sessions, db, &m_throttle, m_queue);
     return true;
 }
 

@@ -16,7 +16,8 @@ class Worker : public QObject
     Q_OBJECT
 public:
     Worker(int index, const ServerConfig &config, const MethodRegistry &registry,
-           SessionStore &sessions, ServerLoad &load, LoginThrottle &throttle);
+           SessionStore &sessions, ServerLoad &load, LoginThrottle &throttle,
+           MethodQueue *queue);
     ~Worker() override;
 
     bool openDatabase(QString *error);
@@ -31,6 +32,7 @@ private:
     SessionStore &m_sessions;
     ServerLoad &m_load;
     LoginThrottle &m_throttle;
+    MethodQueue *m_queue;
     std::unique_ptr<Dispatcher> m_dispatcher;
 };
 

@@ -1,0 +1,56 @@
+#pragma once
+// The threads that run the registered methods' calls, one database connection each, taking
+// calls from one shared queue: a call waits only until any thread is free, never behind
+// another connection's call on a pinned thread. Connections keep their own answers in order
+// by sending one call at a time.
+
+#include "Database.h"
+
+#include "rpc/Message.h"
+
+#include <QFuture>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace server {
+
+class MethodQueue
+{
+public:
+    using Call = std::function<rpc::Answer(const QSqlDatabase &db)>;
+
+    explicit MethodQueue(DatabaseSettings database);
+    ~MethodQueue();
+    MethodQueue(const MethodQueue &) = delete;
+    MethodQueue &operator=(const MethodQueue &) = delete;
+
+    // Starts `threads` threads, each with its database open; false (none left running) when
+    // one cannot open it.
+    bool start(int threads, QString *error);
+    // Runs what is queued, then closes the databases and ends the threads.
+    void stop();
+
+    QFuture<rpc::Answer> submit(Call call);
+
+private:
+    struct Job;
+    void run(int index, std::promise<QString> opened);
+
+    DatabaseSettings m_database;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<std::unique_ptr<Job>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+} // namespace server

@@ -295,6 +295,14 @@ std::optional<Answer> RpcClient::call(const QString &method, const QCborArray &a
         }
         if (answer.id == request.id)
             return answer;
+        // An answer nobody asked for: the server refusing the connection (too many of them).
+        if (answer.id == 0 && !answer.ok) {
+            m_failure = Failure::Refused;
+            if (error)
+                *error = answer.message;
+            abort();
+            return std::nullopt;
+        }
     }
 }
 

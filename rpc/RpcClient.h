@@ -31,7 +31,8 @@ QByteArray normalisedPin(const QString &text);
 class RpcClient
 {
 public:
-    enum class Failure { None, Connect, Tls, Lost, Timeout, Protocol };
+    // Refused: the server turned the connection away with its own text (too many connections).
+    enum class Failure { None, Connect, Tls, Lost, Timeout, Protocol, Refused };
 
     explicit RpcClient(quint32 maxFrameSize = kDefaultMaxFrameSize);
     virtual ~RpcClient();

@@ -71,7 +71,7 @@ void TNetConnection::connectOrThrow()
         transportFailure(error);
     }
     if (m_attachSession && !attach(&error)) {
-        const bool refused = m_refused;
+        const bool refused = m_refused || turnedAway();
         error = operatorText(error);
         closeSocket();
         if (refused)
@@ -117,7 +117,7 @@ QCborValue TNetConnection::AppServer(const QString &method, const QCborArray &ar
     const std::optional<rpc::Answer> answer =
         m_client->callResending(method, args, &error, requestId, m_callTimeoutMs);
     if (!answer) {
-        const bool refused = m_refused;
+        const bool refused = m_refused || turnedAway();
         error = operatorText(error);
         if (m_client->lastFailure() == rpc::RpcClient::Failure::Timeout)
             error = QStringLiteral("tempo esgotado aguardando a resposta de %1.").arg(method);
@@ -130,6 +130,11 @@ QCborValue TNetConnection::AppServer(const QString &method, const QCborArray &ar
         throw EServerError(QStringLiteral("O servidor de aplicação recusou %1: %2")
                                .arg(method, answer->message));
     return answer->value;
+}
+
+bool TNetConnection::turnedAway() const
+{
+    return m_client && m_client->lastFailure() == rpc::RpcClient::Failure::Refused;
 }
 
 QString TNetConnection::operatorText(const QString &error) const

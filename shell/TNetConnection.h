@@ -63,6 +63,8 @@ private:
     void connectOrThrow();
     bool attach(QString *error);
     QString operatorText(const QString &error) const;
+    // The server refused this connection with its own text (too many connections).
+    bool turnedAway() const;
     void closeSocket();
 
     QString m_serverName;

@@ -9,6 +9,7 @@
 #include "shell/Session.h"
 #include "shell/TNetConnection.h"
 
+#include "RawClient.h"
 #include "ServerProcess.h"
 
 #include "Database.h"
@@ -74,6 +75,7 @@ private slots:
     void invalidTokenIsRememberedWhenNotThrowing();
     void unreachableServerFailsClearly();
     void oversizedAnswerIsRefused();
+    void serverAtItsConnectionCapGivesItsText();
     void droppedCallIsRetriedOnceThenReported();
 
 private:
@@ -235,6 +237,25 @@ void TestServerLink::unreachableServerFailsClearly()
     }
     connection.SetThrowException(true);
     QVERIFY_THROWS_EXCEPTION(EServerError, connection.SetConnected(true));
+}
+
+void TestServerLink::serverAtItsConnectionCapGivesItsText()
+{
+    testutil::ServerProcess::Options options;
+    options.serveArguments = {QStringLiteral("--max-connections"), QStringLiteral("1")};
+    testutil::ServerProcess full(options);
+    QVERIFY2(full.start(), qPrintable(full.errorString()));
+    testutil::RawClient first;
+    QVERIFY2(first.connectTo(full.port()), qPrintable(first.lastError()));
+    QVERIFY2(first.login(QStringLiteral("ADMIN"), testutil::demoPassword()),
+             qPrintable(first.lastError()));
+    const Session before = CurrentSession();
+    // The server's own words, not a lost connection.
+    QCOMPARE(ServerLogin(QStringLiteral("127.0.0.1"), full.port(), QStringLiteral("ADMIN"),
+                         testutil::demoPassword()),
+             QStringLiteral("O servidor de aplicação atingiu o número máximo de conexões; "
+                            "tente novamente mais tarde."));
+    QCOMPARE(CurrentSession().token, before.token);
 }
 
 void TestServerLink::oversizedAnswerIsRefused()

@@ -220,6 +220,7 @@ private slots:
     void refusesCompany_data();
     void refusesCompany();
     void normalisesOneDigitCodeAndLoadsTheList();
+    void failedReloadOnLeavingTheBandKeepsTheList();
     void enterInTheCodeMovesOnAndF2PicksACompany();
     void pickWhileBrowsingIsLeavingTheBand_data();
     void pickWhileBrowsingIsLeavingTheBand();
@@ -351,6 +352,40 @@ void tst_CompScreen::normalisesOneDigitCodeAndLoadsTheList()
     s->edtCdEmpresa->selectAll();
     typeText(s->edtCdEmpresa, QStringLiteral("2"));
     QVERIFY(s->edtNmEmpresa->text().isEmpty());
+}
+
+void tst_CompScreen::failedReloadOnLeavingTheBandKeepsTheList()
+{
+    TfrmCompContPag *s = m_fixture.openScreen();
+    QVERIFY(s);
+    acceptCompany(s);
+    const int listed = s->cdsCompensacao->RecordCount();
+    QVERIFY(listed > 0);
+    const QString first = text(s->cdsCompensacao, "NRLANCCOMPPAG");
+
+    // The server cannot read its compensations for a moment.
+    const QString path = m_fixture.server().databasePath();
+    QVERIFY(writeDatabase(path, QStringLiteral("ALTER TABLE COMPPAG RENAME TO COMPPAG_FORA")));
+    enterCompany(s, QStringLiteral("02"));
+    QVERIFY(writeDatabase(path, QStringLiteral("ALTER TABLE COMPPAG_FORA RENAME TO COMPPAG")));
+
+    // The failure reached the operator (after the busy animation went: see cleanup) and the
+    // list is company 01's as it was.
+    const QStringList errors = m_fixture.ui.Texts(ScriptedUiService::kError);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("O servidor de aplicação recusou")),
+             qPrintable(errors.first()));
+    QCOMPARE(s->cdsCompensacao->RecordCount(), listed);
+    QCOMPARE(text(s->cdsCompensacao, "CDEMPRESA"), QStringLiteral("01"));
+    QCOMPARE(text(s->cdsCompensacao, "NRLANCCOMPPAG"), first);
+
+    // With the server back, leaving the band again loads company 02.
+    m_fixture.ui.calls.clear();
+    enterCompany(s, QStringLiteral("02"));
+    QVERIFY2(m_fixture.ui.Texts(ScriptedUiService::kError).isEmpty(),
+             qPrintable(m_fixture.ui.Texts(ScriptedUiService::kError).join('\n')));
+    QVERIFY(s->cdsCompensacao->IsEmpty()
+            || text(s->cdsCompensacao, "CDEMPRESA") == QLatin1String("02"));
 }
 
 void tst_CompScreen::enterInTheCodeMovesOnAndF2PicksACompany()

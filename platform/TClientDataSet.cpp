@@ -612,9 +612,8 @@ void TClientDataSet::Edit()
         return;
     if (d->cursor == kNoSlot)
         throw EDatabaseError(QStringLiteral("Conjunto de dados vazio."));
-    d->buffer.resize(m_fields.size());
-    for (int f = 0; f < FieldCount(); ++f)
-        d->buffer[size_t(f)] = d->store.value(d->cursor, f);
+    // Only what is assigned goes into the buffer; the rest is read from the row in place.
+    d->buffer.assign(m_fields.size(), QVariant());
     d->modified.assign(m_fields.size(), false);
     setState(TDataSetState::dsEdit);
 }
@@ -629,7 +628,7 @@ void TClientDataSet::Post()
     if (!Editing())
         return; // a handler cancelled
     for (const auto &field : m_fields) {
-        if (field->Required() && !d->buffer[size_t(field->Index())].isValid())
+        if (field->Required() && !valueOf(d->cursor, field->Index()).isValid())
             throw EDatabaseError(QStringLiteral("O campo %1 deve ser informado.")
                                      .arg(field->DisplayLabel()));
     }
@@ -774,12 +773,14 @@ QVariant TClientDataSet::readValue(int fieldIndex) const
     return Active() ? valueOf(d->readSlot(), fieldIndex) : QVariant();
 }
 
-// The row being edited or inserted reads from its buffer, the others from the store.
+// The row being inserted reads from its buffer; the row being edited reads its assigned values
+// from the buffer and the others from the store; the other rows from the store.
 QVariant TClientDataSet::valueOf(quint32 slot, int fieldIndex) const
 {
     if (slot == kNoSlot)
         return {};
-    if (Editing() && slot == d->cursor)
+    if (Editing() && slot == d->cursor
+        && (m_state == TDataSetState::dsInsert || d->modified[size_t(fieldIndex)]))
         return d->buffer[size_t(fieldIndex)];
     return d->store.value(slot, fieldIndex);
 }

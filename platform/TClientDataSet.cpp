@@ -564,8 +564,7 @@ void TClientDataSet::Append()
 void TClientDataSet::beginNewRow(quint32 beforeSlot)
 {
     const Slot slot = d->store.newSlot();
-    if (notifying() && isSignalConnected(QMetaMethod::fromSignal(
-                           &TClientDataSet::rowAboutToBeInserted))) {
+    if (listens(&TClientDataSet::rowAboutToBeInserted)) {
         emitRowAt(&TClientDataSet::rowAboutToBeInserted,
                   beforeSlot == kNoSlot ? d->store.count() : d->store.positionOf(beforeSlot));
     }
@@ -829,9 +828,14 @@ void TClientDataSet::fire(const TDataSetNotifyEvent &event)
 }
 
 // Row numbers cost a walk after structural changes: computed only for a listener.
+bool TClientDataSet::listens(void (TClientDataSet::*signal)(int)) const
+{
+    return notifying() && isSignalConnected(QMetaMethod::fromSignal(signal));
+}
+
 void TClientDataSet::emitRow(void (TClientDataSet::*signal)(int), quint32 slot)
 {
-    if (!notifying() || !isSignalConnected(QMetaMethod::fromSignal(signal)))
+    if (!listens(signal))
         return;
     const int row = slot == kNoSlot ? -1 : d->store.positionOf(slot);
     (this->*signal)(row);
@@ -839,14 +843,14 @@ void TClientDataSet::emitRow(void (TClientDataSet::*signal)(int), quint32 slot)
 
 int TClientDataSet::rowFor(void (TClientDataSet::*signal)(int), quint32 slot) const
 {
-    if (!notifying() || !isSignalConnected(QMetaMethod::fromSignal(signal)))
+    if (!listens(signal))
         return -1;
     return slot == kNoSlot ? -1 : d->store.positionOf(slot);
 }
 
 void TClientDataSet::emitRowAt(void (TClientDataSet::*signal)(int), int row)
 {
-    if (row >= 0 && notifying() && isSignalConnected(QMetaMethod::fromSignal(signal)))
+    if (row >= 0 && listens(signal))
         (this->*signal)(row);
 }
 

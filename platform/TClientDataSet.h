@@ -188,6 +188,8 @@ private:
     void adoptPacket(std::unique_ptr<LoadedPacket> loaded);
     friend void SetDataAll(
         std::initializer_list<std::pair<TClientDataSet *, QCborValue>> loads);
+    // Controls are not disabled and someone is connected to `signal`.
+    bool listens(void (TClientDataSet::*signal)(int)) const;
     void emitRow(void (TClientDataSet::*signal)(int), quint32 slot);
     void emitRowAt(void (TClientDataSet::*signal)(int), int row);
     // The slot's position for a notification; -1 when nobody listens to `signal`.

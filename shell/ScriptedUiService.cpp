@@ -118,4 +118,14 @@ bool ScriptedUiService::answerRow(QList<RowAnswer> &queue, platform::TClientData
     return true;
 }
 
+void ScriptedUiService::Reset()
+{
+    calls.clear();
+    questions.clear();
+    pickOneAnswers.clear();
+    pickManyAnswers.clear();
+    searchAnswers.clear();
+    modalAnswers.clear();
+}
+
 } // namespace shell

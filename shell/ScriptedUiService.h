@@ -43,6 +43,9 @@ public:
     // The first row whose `field` reads `value` as text, compared without case.
     static RowAnswer Key(const QString &field, const QVariant &value);
 
+    // Forgets what was shown and every answer not used yet: a fresh service for the next test.
+    void Reset();
+
     QList<Call> calls;
     QList<int> questions;                     // mrYes / mrNo
     QList<RowAnswer> pickOneAnswers;

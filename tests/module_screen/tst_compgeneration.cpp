@@ -205,9 +205,7 @@ void tst_CompGeneration::initTestCase()
 void tst_CompGeneration::cleanup()
 {
     ScreenFixture::closeAll();
-    m_fixture.ui.calls.clear();
-    m_fixture.ui.questions.clear();
-    m_fixture.ui.modalAnswers.clear();
+    m_fixture.ui.Reset();
 }
 
 // The screen on company 01 with the list of the compensations between `from` and `to`.

@@ -118,9 +118,7 @@ void tst_CompItems::cleanup()
 {
     const QStringList behindBusy = m_fixture.shownBehindBusy();
     ScreenFixture::closeAll();
-    m_fixture.ui.calls.clear();
-    m_fixture.ui.questions.clear();
-    m_fixture.ui.modalAnswers.clear();
+    m_fixture.ui.Reset();
     QVERIFY2(behindBusy.isEmpty(), qPrintable(behindBusy.join(QLatin1Char('\n'))));
 }
 

@@ -259,11 +259,7 @@ void tst_CompScreen::cleanup()
 {
     const QStringList behindBusy = m_fixture.shownBehindBusy();
     ScreenFixture::closeAll();
-    m_fixture.ui.calls.clear();
-    m_fixture.ui.questions.clear();
-    m_fixture.ui.pickOneAnswers.clear();
-    m_fixture.ui.modalAnswers.clear();
-    m_fixture.ui.searchAnswers.clear();
+    m_fixture.ui.Reset();
     QVERIFY(m_fixture.login(QStringLiteral("ADMIN")));
     QVERIFY2(behindBusy.isEmpty(), qPrintable(behindBusy.join(QLatin1Char('\n'))));
 }

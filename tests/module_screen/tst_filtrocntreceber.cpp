@@ -152,9 +152,7 @@ void tst_FiltroCntReceber::init()
 void tst_FiltroCntReceber::cleanup()
 {
     ScreenFixture::closeAll();
-    m_fixture.ui.calls.clear();
-    m_fixture.ui.modalAnswers.clear();
-    m_fixture.ui.pickManyAnswers.clear();
+    m_fixture.ui.Reset();
 }
 
 void tst_FiltroCntReceber::runDialog(const Steps &steps)

@@ -97,9 +97,7 @@ void tst_FiltroCompPag::init()
 void tst_FiltroCompPag::cleanup()
 {
     ScreenFixture::closeAll();
-    m_fixture.ui.calls.clear();
-    m_fixture.ui.modalAnswers.clear();
-    m_fixture.ui.pickManyAnswers.clear();
+    m_fixture.ui.Reset();
 }
 
 void tst_FiltroCompPag::runDialog(const Steps &steps)

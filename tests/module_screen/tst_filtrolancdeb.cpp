@@ -138,9 +138,7 @@ void tst_FiltroLancDeb::init()
 void tst_FiltroLancDeb::cleanup()
 {
     ScreenFixture::closeAll();
-    m_fixture.ui.calls.clear();
-    m_fixture.ui.modalAnswers.clear();
-    m_fixture.ui.pickManyAnswers.clear();
+    m_fixture.ui.Reset();
 }
 
 void tst_FiltroLancDeb::runDialog(const Steps &steps)

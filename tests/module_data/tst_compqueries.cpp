@@ -1,9 +1,11 @@
 // The lookup queries of the screen and of the list filter, run through the shell's read-only
 // lookup connection on each engine: SQLite and PostgreSQL (the Oracle texts) and Firebird 3
-// embedded (the InterBase texts), on databases that compserver creates. Every test runs once
-// per engine.
+// embedded (the InterBase texts), on databases that compserver creates. PostgreSQL also runs
+// the SQL Server and InterBase texts unchanged (testutil/PostgresDialects), so every dialect's
+// text of a query meets the others on the same rows. Every test runs once per engine.
 
 #include "LookupDatabase.h"
+#include "PostgresDialects.h"
 #include "data/CompQueries.h"
 #include "platform/TField.h"
 #include "shell/DBGeral.h"
@@ -13,39 +15,96 @@
 #include <QSqlError>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace fcm52000;
 using shell::TADOIBQuery;
+using shell::TDialect;
 
 namespace {
 
-using Creator = std::function<TADOIBQuery *(QObject *)>;
-
-const std::map<QString, Creator> &creators()
+struct QueryDef
 {
-    static const std::map<QString, Creator> all = {
-        {"qryEmpresa", data::CreateQryEmpresa},
-        {"qryFornecedor", data::CreateQryFornecedor},
-        {"qryContCorr", data::CreateQryContCorr},
-        {"qryTipoBaixaPag", data::CreateQryTipoBaixaPag},
-        {"qryTipoBaixaRec", data::CreateQryTipoBaixaRec},
-        {"qryTpAjusPag", data::CreateQryTpAjusPag},
-        {"qryTpAjusRec", data::CreateQryTpAjusRec},
-        {"qryOperadorFiltro", data::CreateQryOperadorFiltro},
-        {"qryFornecedorFiltro", data::CreateQryFornecedorFiltro},
-        {"qryLancDeb", data::CreateQryLancDeb},
-        {"qryContCorrEmpresas", data::CreateQryContCorrEmpresas},
+    std::function<TADOIBQuery *(QObject *)> create;
+    // The dialect the general text (SQL) is written in; none: plain SQL that every engine here
+    // runs in its own dialect.
+    std::optional<TDialect> general;
+};
+
+const std::map<QString, QueryDef> &queries()
+{
+    static const std::map<QString, QueryDef> all = {
+        {"qryEmpresa", {data::CreateQryEmpresa, {}}},
+        {"qryFornecedor", {data::CreateQryFornecedor, {}}},
+        {"qryContCorr", {data::CreateQryContCorr, TDialect::InterBase}},
+        {"qryTipoBaixaPag", {data::CreateQryTipoBaixaPag, {}}},
+        {"qryTipoBaixaRec", {data::CreateQryTipoBaixaRec, {}}},
+        {"qryTpAjusPag", {data::CreateQryTpAjusPag, {}}},
+        {"qryTpAjusRec", {data::CreateQryTpAjusRec, {}}},
+        {"qryOperadorFiltro", {data::CreateQryOperadorFiltro, {}}},
+        {"qryFornecedorFiltro", {data::CreateQryFornecedorFiltro, {}}},
+        {"qryLancDeb", {data::CreateQryLancDeb, {}}},
+        {"qryContCorrEmpresas", {data::CreateQryContCorrEmpresas, TDialect::InterBase}},
     };
     return all;
 }
 
-const QStringList kScreenQueries = {"qryEmpresa", "qryFornecedor", "qryContCorr",
-                                    "qryTipoBaixaPag", "qryTipoBaixaRec", "qryTpAjusPag",
-                                    "qryTpAjusRec"};
+// One statement of a query and the dialect it is written in.
+struct Text
+{
+    QString label;
+    TDialect dialect;
+    QString sql;
+};
+
+// The dialects whose texts run on an engine: its own, and on PostgreSQL the two it stands in
+// for.
+QList<TDialect> dialectsOn(const QString &driver)
+{
+    if (driver == QLatin1String("QPSQL"))
+        return {TDialect::Oracle, TDialect::MSSQL, TDialect::InterBase};
+    return {shell::TdtmDBGeral::DialectOfDriver(driver)};
+}
+
+// The texts of `query` that `driver` runs besides the one the component picks for it: what the
+// component would run on each other dialect's server, and the general text. A text already in
+// the list for the same dialect is left out.
+QList<Text> otherTexts(const QString &driver, const QString &name, const TADOIBQuery &query)
+{
+    const TDialect own = shell::TdtmDBGeral::DialectOfDriver(driver);
+    const QList<Text> all = {
+        {"SQL_ORACLE", TDialect::Oracle, query.TextOf(TDialect::Oracle)},
+        {"SQL_MSSQL", TDialect::MSSQL, query.TextOf(TDialect::MSSQL)},
+        {"SQL_IB", TDialect::InterBase, query.TextOf(TDialect::InterBase)},
+        {"SQL", queries().at(name).general.value_or(own),
+         query.SQL.join(QLatin1Char('\n')).trimmed()},
+    };
+    const QList<TDialect> runnable = dialectsOn(driver);
+    QList<Text> texts;
+    const auto seen = [&](const Text &text) {
+        if (text.dialect == own && text.sql == query.TextOf(own))
+            return true;
+        return std::any_of(texts.begin(), texts.end(), [&](const Text &t) {
+            return t.dialect == text.dialect && t.sql == text.sql;
+        });
+    };
+    for (const Text &text : all) {
+        if (!text.sql.isEmpty() && runnable.contains(text.dialect) && !seen(text))
+            texts += text;
+    }
+    return texts;
+}
+
+testutil::ForeignDialect foreign(TDialect dialect)
+{
+    return dialect == TDialect::MSSQL ? testutil::ForeignDialect::SqlServer
+                                      : testutil::ForeignDialect::InterBase;
+}
 
 struct FixtureTable
 {
@@ -133,6 +192,8 @@ QString fillFixture(testutil::LookupDatabase &database)
             if (!testutil::insertRows(db, QString::fromUtf8(t.table), t.columns, t.rows, &error))
                 break;
         }
+        if (error.isEmpty() && db.driverName() == QLatin1String("QPSQL"))
+            testutil::createDialectSchemas(db, &error);
         if (error.isEmpty() && !db.commit())
             error = db.lastError().text();
         db.close();
@@ -165,6 +226,27 @@ QStringList column(TADOIBQuery *query, const QString &field)
     return values;
 }
 
+// Every field of every row, in order; a null shows as "<null>".
+QStringList rowsOf(TADOIBQuery *query)
+{
+    QStringList rows;
+    for (query->First(); !query->Eof(); query->Next()) {
+        QStringList values;
+        for (int i = 0; i < query->FieldCount(); ++i) {
+            const platform::TField *field = query->Fields(i);
+            values += field->IsNull() ? QStringLiteral("<null>") : field->AsString();
+        }
+        rows += values.join(QLatin1String(" | "));
+    }
+    return rows;
+}
+
+QString listed(const QStringList &rows)
+{
+    return rows.isEmpty() ? QStringLiteral("  (no row)")
+                          : QLatin1String("  ") + rows.join(QLatin1String("\n  "));
+}
+
 void setParams(TADOIBQuery *query, const QVariantMap &params)
 {
     for (auto it = params.begin(); it != params.end(); ++it) {
@@ -173,11 +255,6 @@ void setParams(TADOIBQuery *query, const QVariantMap &params)
         else
             query->ParamByName(it.key())->Clear();
     }
-}
-
-int occurrences(const QStringList &lines, const QString &what)
-{
-    return int(lines.join(QLatin1Char('\n')).count(what));
 }
 
 } // namespace
@@ -189,11 +266,38 @@ class tst_CompQueries : public QObject
 private:
     TADOIBQuery *open(const QString &name, const QVariantMap &params)
     {
-        TADOIBQuery *query = creators().at(name)(m_owner.get());
+        TADOIBQuery *query = queries().at(name).create(m_owner.get());
         query->Close();
         setParams(query, params);
         query->Open();
         return query;
+    }
+
+    // The rows of `text` run in place of the engine's own, through the same component: the
+    // parameters bound and the rows loaded into the query's fields as for its own text. A
+    // foreign dialect's text runs under that dialect's path on PostgreSQL. Empty with `error`
+    // when the database refuses the text.
+    QStringList rowsOfText(const QString &name, const Text &text, const QVariantMap &params,
+                           QString *error)
+    {
+        TADOIBQuery *query = queries().at(name).create(m_owner.get());
+        query->SQL = QStringList{text.sql};
+        query->SQL_ORACLE.clear();
+        query->SQL_MSSQL.clear();
+        query->SQL_IB.clear();
+        setParams(query, params);
+        std::optional<testutil::DialectPath> path;
+        if (text.dialect != shell::dtmDBGeral().Dialect()) {
+            path.emplace(shell::dtmDBGeral().Database(), foreign(text.dialect));
+            *error = path->error();
+        }
+        try {
+            if (error->isEmpty())
+                query->Open();
+        } catch (const std::runtime_error &e) {
+            *error = QString::fromUtf8(e.what());
+        }
+        return error->isEmpty() ? rowsOf(query) : QStringList{};
     }
 
     // Makes the shell's lookup connection read this engine's database.
@@ -341,6 +445,12 @@ private slots:
         QTest::newRow("debit filter accounts: another company")
             << "qryContCorrEmpresas" << QVariantMap{{"P_CDEMPRESA", "02"}} << "CDREDUCONT"
             << QStringList{"003"};
+        QTest::newRow("debit filter accounts: a list of two companies")
+            << "qryContCorrEmpresas" << QVariantMap{{"P_CDEMPRESA", "02;01"}} << "CDREDUCONT"
+            << QStringList{"001", "002", "003"};
+        QTest::newRow("debit filter accounts: no company matches nothing")
+            << "qryContCorrEmpresas" << QVariantMap{{"P_CDEMPRESA", ""}} << "CDREDUCONT"
+            << QStringList{};
         QTest::newRow("debit filter accounts: all on request")
             << "qryContCorrEmpresas" << QVariantMap{{"P_CDEMPRESA", "01"}, {"P_TCDEMPRESA", "T"}}
             << "CDREDUCONT" << QStringList{"001", "002", "003"};
@@ -351,8 +461,12 @@ private slots:
             << QStringList{"F3", "F1", "F2"};
     }
 
+    // The text the component picks for the engine gives the expected rows; every other text
+    // of the query that the engine runs (another dialect's, the general one) gives the same
+    // rows, field by field and in the same order.
     void lookups()
     {
+        QFETCH_GLOBAL(QString, driver);
         QFETCH(QString, query);
         QFETCH(QVariantMap, params);
         QFETCH(QString, keyField);
@@ -361,6 +475,16 @@ private slots:
         TADOIBQuery *lookup = open(query, params);
         QCOMPARE(lookup->IsEmpty(), expected.isEmpty());
         QCOMPARE(column(lookup, keyField), expected);
+
+        const QStringList own = rowsOf(lookup);
+        for (const Text &text : otherTexts(driver, query, *lookup)) {
+            QString error;
+            const QStringList rows = rowsOfText(query, text, params, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(text.label + QLatin1String(": ") + error));
+            QVERIFY2(rows == own, qPrintable(QStringLiteral("%1 gives\n%2\nwhere the engine's "
+                                                            "own text gives\n%3")
+                                                 .arg(text.label, listed(rows), listed(own))));
+        }
     }
 
     // A validated code supplies the columns the screen copies into the compensation.
@@ -495,7 +619,7 @@ private slots:
         QFETCH(QString, query);
         QFETCH(QStringList, fields);
         QFETCH(QStringList, shown);
-        TADOIBQuery *lookup = creators().at(query)(m_owner.get());
+        TADOIBQuery *lookup = queries().at(query).create(m_owner.get());
         QStringList names;
         QStringList visible;
         for (int i = 0; i < lookup->FieldCount(); ++i) {
@@ -505,64 +629,6 @@ private slots:
         }
         QCOMPARE(names, fields);
         QCOMPARE(visible, shown);
-    }
-
-    // The dialects differ only in how the optional condition is written.
-    void dialectsDifferOnlyInTheOptionalCondition_data()
-    {
-        QTest::addColumn<QString>("query");
-        for (const QString &name : kScreenQueries)
-            QTest::newRow(qPrintable(name)) << name;
-    }
-
-    void dialectsDifferOnlyInTheOptionalCondition()
-    {
-        QFETCH(QString, query);
-        TADOIBQuery *lookup = creators().at(query)(m_owner.get());
-        QStringList asMssql = lookup->SQL_ORACLE;
-        asMssql.replaceInStrings(QStringLiteral("NVL("), QStringLiteral("ISNULL("));
-        QCOMPARE(lookup->SQL_MSSQL, asMssql);
-
-        const int optional = occurrences(lookup->SQL_ORACLE, QStringLiteral("NVL("));
-        QCOMPARE(optional, 1);
-        QCOMPARE(occurrences(lookup->SQL_IB, QStringLiteral("NVLSTR(")), optional);
-        QCOMPARE(occurrences(lookup->SQL_IB, QStringLiteral("PARAM(:")), optional);
-        QCOMPARE(lookup->SQL_IB.first(), lookup->SQL_ORACLE.first());
-        QCOMPARE(lookup->SQL_IB.last(), lookup->SQL_ORACLE.last());
-    }
-
-    void contCorrPlainTextIsTheInterBaseText()
-    {
-        TADOIBQuery *query = data::CreateQryContCorr(m_owner.get());
-        QCOMPARE(query->SQL, query->SQL_IB);
-        QCOMPARE(query->SQL_IB.size(), 8);
-    }
-
-    // The debit filter's texts differ by the concatenation and the occurrence test only.
-    void debitFilterDialects()
-    {
-        TADOIBQuery *types = data::CreateQryLancDeb(m_owner.get());
-        QCOMPARE(types->SQL_MSSQL.first(),
-                 QString(types->SQL_ORACLE.first()).replace("||", "+"));
-        QCOMPARE(types->SQL_IB, types->SQL_ORACLE);
-        TADOIBQuery *accounts = data::CreateQryContCorrEmpresas(m_owner.get());
-        QCOMPARE(occurrences(accounts->SQL_ORACLE, "INSTR(:P_CDEMPRESA, C.CDEMPRESA)"), 1);
-        QCOMPARE(occurrences(accounts->SQL_MSSQL, "CHARINDEX(C.CDEMPRESA, :P_CDEMPRESA)"), 1);
-        QCOMPARE(occurrences(accounts->SQL_IB, "PARAM(:P_CDEMPRESA) P_CDEMPRESA"), 1);
-        QCOMPARE(occurrences(accounts->SQL, "B.CDPICTCONT, B.CDPICTAGEN"), 1);
-        QVERIFY(accounts->SQL_IB.join(' ').contains("E.NMEMPRESA, B.CDPICTAGEN"));
-    }
-
-    void filterQueriesRunOneStatementEverywhere()
-    {
-        for (const auto &create : {data::CreateQryOperadorFiltro,
-                                   data::CreateQryFornecedorFiltro}) {
-            TADOIBQuery *query = create(m_owner.get());
-            QVERIFY(!query->SQL.isEmpty());
-            QCOMPARE(query->SQL_ORACLE, query->SQL);
-            QCOMPARE(query->SQL_MSSQL, query->SQL);
-            QCOMPARE(query->SQL_IB, query->SQL);
-        }
     }
 };
 

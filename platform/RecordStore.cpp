@@ -243,6 +243,17 @@ void RecordStore::setValue(Slot slot, int column, const QVariant &value)
         setNumber(slot, column, value.toDouble());
 }
 
+void RecordStore::copyCell(Slot slot, int column, const RecordStore &from, Slot fromSlot,
+                           int fromColumn)
+{
+    if (from.isNull(fromSlot, fromColumn))
+        setNull(slot, column);
+    else if (type(column) == TFieldType::ftString)
+        setText(slot, column, from.text(fromSlot, fromColumn));
+    else
+        setNumber(slot, column, from.number(fromSlot, fromColumn));
+}
+
 void RecordStore::compact(Column &column)
 {
     std::vector<char16_t> arena;

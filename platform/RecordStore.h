@@ -47,6 +47,8 @@ public:
     void setText(Slot slot, int column, QStringView text);
     void setNumber(Slot slot, int column, double number);
     void setValue(Slot slot, int column, const QVariant &value); // null, QString or double
+    // The value of a cell of `from` (this store too), of a column of the same kind of value.
+    void copyCell(Slot slot, int column, const RecordStore &from, Slot fromSlot, int fromColumn);
 
 private:
     static constexpr quint32 kNullLength = 0xFFFFFFFFu;

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QMetaMethod>
 
+#include <atomic>
+
 namespace platform {
 
 using Internal::KeyIndex;
@@ -45,7 +47,23 @@ bool makeProbe(const TField *field, const QVariant &value, KeyProbe *probe)
     return parsed.has_value();
 }
 
+quint64 nextSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
 } // namespace
+
+// Where the fields of a source set land in this one, worked out once per pair of field lists.
+struct TClientDataSet::CopyPlan
+{
+    quint64 from = 0;       // the source's serial; 0 before the first copy
+    quint64 fromFields = 0; // the source's FieldsVersion, and this set's, when it was made
+    quint64 toFields = 0;
+    std::vector<std::pair<int, int>> pairs; // source field -> field here, in the source's order
+    bool sameKinds = true;  // no pair turns a text into a number or back: cells copy as they are
+};
 
 struct TClientDataSet::Impl
 {
@@ -65,12 +83,13 @@ struct TClientDataSet::Impl
     // Fields by their name as declared: code names them that way, so most lookups end here
     // instead of comparing every name without case.
     QHash<QString, TField *> fieldsByName;
+    CopyPlan copyPlan;
 
     Slot readSlot() const { return display != kNoSlot ? display : cursor; }
 };
 
 TClientDataSet::TClientDataSet(const QString &name, QObject *parent)
-    : QObject(parent), d(std::make_unique<Impl>())
+    : QObject(parent), m_serial(nextSerial()), d(std::make_unique<Impl>())
 {
     setObjectName(name);
 }
@@ -561,14 +580,19 @@ void TClientDataSet::Append()
     beginNewRow(kNoSlot);
 }
 
-void TClientDataSet::beginNewRow(quint32 beforeSlot)
+void TClientDataSet::linkNewRow(quint32 slot, quint32 beforeSlot)
 {
-    const Slot slot = d->store.newSlot();
     if (listens(&TClientDataSet::rowAboutToBeInserted)) {
         emitRowAt(&TClientDataSet::rowAboutToBeInserted,
                   beforeSlot == kNoSlot ? d->store.count() : d->store.positionOf(beforeSlot));
     }
     d->store.linkBefore(slot, beforeSlot);
+}
+
+void TClientDataSet::beginNewRow(quint32 beforeSlot)
+{
+    const Slot slot = d->store.newSlot();
+    linkNewRow(slot, beforeSlot);
     d->beforeInsert = d->cursor;
     d->cursor = slot;
     d->bof = d->eof = false;
@@ -699,6 +723,95 @@ void TClientDataSet::Delete()
     fire(AfterScroll);
 }
 
+void TClientDataSet::InsertCopyOf(const TClientDataSet *from)
+{
+    checkActive();
+    checkBrowseMode();
+    if (copyCells(from))
+        return;
+    Insert();
+    try {
+        CopyRecordByName(from, this);
+        Post();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+}
+
+// Nothing could see the row between Insert and Post: no handler runs, no bound control or
+// data source follows the state, no required field is checked.
+bool TClientDataSet::quietInsert() const
+{
+    if (OnNewRecord || AfterInsert || AfterScroll || BeforePost || AfterPost)
+        return false;
+    for (const auto &field : m_fields) {
+        if (field->Required())
+            return false;
+    }
+    return !isSignalConnected(QMetaMethod::fromSignal(&TClientDataSet::stateChanged))
+           && !isSignalConnected(QMetaMethod::fromSignal(&TClientDataSet::aboutToPost))
+           && !isSignalConnected(QMetaMethod::fromSignal(&TClientDataSet::fieldChanged));
+}
+
+const TClientDataSet::CopyPlan &TClientDataSet::copyPlanFrom(const TClientDataSet *from)
+{
+    CopyPlan &plan = d->copyPlan;
+    if (plan.from == from->m_serial && plan.fromFields == from->m_fieldsVersion
+        && plan.toFields == m_fieldsVersion)
+        return plan;
+    plan = CopyPlan{from->m_serial, from->m_fieldsVersion, m_fieldsVersion, {}, true};
+    for (const auto &source : from->m_fields) {
+        const TField *target = FindField(source->FieldName());
+        if (!target)
+            continue;
+        plan.pairs.emplace_back(source->Index(), target->Index());
+        if ((source->DataType() == TFieldType::ftString)
+            != (target->DataType() == TFieldType::ftString))
+            plan.sameKinds = false;
+    }
+    return plan;
+}
+
+// InsertCopyOf without the edit buffer: the source's cells go straight into a new row, which
+// then lands as Post would land it. False, with nothing changed, when that could differ from
+// Insert, CopyRecordByName and Post.
+bool TClientDataSet::copyCells(const TClientDataSet *from)
+{
+    if (!from->Active() || from->d->readSlot() == kNoSlot || !quietInsert())
+        return false;
+    const CopyPlan &plan = copyPlanFrom(from);
+    if (!plan.sameKinds)
+        return false;
+    const Slot source = from->d->readSlot();
+    const RecordStore &cells = from->d->store;
+    for (const auto &[f, t] : plan.pairs) {
+        const TField *target = m_fields[size_t(t)].get();
+        if (target->DataType() != TFieldType::ftString)
+            continue;
+        if (const QVariant *pending = from->pendingValue(source, f))
+            target->CheckSize(pending->toString());
+        else
+            target->CheckSize(cells.text(source, f));
+    }
+    const Slot slot = d->store.newSlot();
+    for (const auto &[f, t] : plan.pairs) {
+        if (const QVariant *pending = from->pendingValue(source, f))
+            d->store.setValue(slot, t, *pending);
+        else
+            d->store.copyCell(slot, t, cells, source, f);
+    }
+    linkNewRow(slot, d->cursor);
+    for (auto &index : d->indexes)
+        index->add(slot);
+    d->cursor = slot;
+    d->bof = d->eof = false;
+    emitRow(&TClientDataSet::rowInserted, slot);
+    emitRow(&TClientDataSet::cursorMoved, slot);
+    emitRow(&TClientDataSet::rowChanged, slot);
+    return true;
+}
+
 // ---- bookmarks ------------------------------------------------------------------------------
 
 TBookmark TClientDataSet::GetBookmark() const
@@ -778,10 +891,19 @@ QVariant TClientDataSet::valueOf(quint32 slot, int fieldIndex) const
 {
     if (slot == kNoSlot)
         return {};
+    if (const QVariant *pending = pendingValue(slot, fieldIndex))
+        return *pending;
+    return d->store.value(slot, fieldIndex);
+}
+
+// The buffered value when `slot` is the row being edited or inserted and the buffer holds the
+// field; nullptr when the store does.
+const QVariant *TClientDataSet::pendingValue(quint32 slot, int fieldIndex) const
+{
     if (Editing() && slot == d->cursor
         && (m_state == TDataSetState::dsInsert || d->modified[size_t(fieldIndex)]))
-        return d->buffer[size_t(fieldIndex)];
-    return d->store.value(slot, fieldIndex);
+        return &d->buffer[size_t(fieldIndex)];
+    return nullptr;
 }
 
 void TClientDataSet::writeValue(int fieldIndex, const QVariant &stored)

@@ -119,6 +119,12 @@ public:
     void Post();                          // nothing outside edit/insert
     void Cancel();
     void Delete();                        // the next row (or the previous at the end) is current
+    // Insert, CopyRecordByName(from, this) and Post in one step, for loops that keep copies of
+    // many rows: the same row in the same place (before the current one, and current), the
+    // same checks and events. A refusal (a text too long, a required field left empty, a
+    // handler that throws) leaves the set as it was, without a pending row. While no handler
+    // and no bound control could see the row being inserted, the values go from cell to cell.
+    void InsertCopyOf(const TClientDataSet *from);
 
     TBookmark GetBookmark() const;
     void GotoBookmark(const TBookmark &bookmark);
@@ -169,6 +175,7 @@ signals:
 private:
     QVariant readValue(int fieldIndex) const;
     QVariant valueOf(quint32 slot, int fieldIndex) const;
+    const QVariant *pendingValue(quint32 slot, int fieldIndex) const;
     void writeValue(int fieldIndex, const QVariant &stored);
     TField *addField(const QString &name, TFieldType type, int size);
     void checkActive() const;
@@ -181,6 +188,11 @@ private:
     void step(bool forward);
     void fire(const TDataSetNotifyEvent &event);
     void beginNewRow(quint32 beforeSlot);
+    void linkNewRow(quint32 slot, quint32 beforeSlot);
+    struct CopyPlan;
+    const CopyPlan &copyPlanFrom(const TClientDataSet *from);
+    bool quietInsert() const;
+    bool copyCells(const TClientDataSet *from);
     void discardNewRow();
     struct LoadedPacket;
     std::unique_ptr<LoadedPacket> readPacket(const QCborValue &packet);
@@ -196,6 +208,7 @@ private:
     int rowFor(void (TClientDataSet::*signal)(int), quint32 slot) const;
     bool notifying() const { return m_disableCount == 0; }
     quint64 m_fieldsVersion = 0;
+    const quint64 m_serial; // never shared by two sets, even one after the other at one address
     QString displayName() const;
 
     struct Impl;

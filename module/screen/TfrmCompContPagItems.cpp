@@ -295,9 +295,7 @@ void TfrmCompContPag::toggleItem(const OffsetKind &kind, double &total)
     if (flag->AsString() == QLatin1String("N")) {
         offered->Edit();
         flag->SetAsString(QStringLiteral("S"));
-        kind.kept->Insert();
-        platform::CopyRecordByName(offered, kind.kept);
-        kind.kept->Post();
+        kind.kept->InsertCopyOf(offered);
         if (kind.entryDateRule)
             HabDesabAltDatas();
         offered->Post();

@@ -91,6 +91,7 @@ private slots:
     void togglingKeepsTheRoundedTotal();
     void marksSurviveAReloadAndAChangeOfKind();
     void markAllPassesOverLaterEntriesAndAsksByTheTotal();
+    void markAllKeepsWhatMarkingOneByOneKeeps();
     void debitsMarkWithoutConditions();
     void emptyListAndBrowseModeMarkNothing();
     void enteringTheItemsChecksTheDatesFirst_data();
@@ -329,6 +330,84 @@ void tst_CompItems::markAllPassesOverLaterEntriesAndAsksByTheTotal()
     QTest::keyClick(s->dbgConta, Qt::Key_Space, Qt::ControlModifier);
     QCOMPARE(m_fixture.ui.Texts(ScriptedUiService::kQuestion).last(),
              QStringLiteral("Deseja desmarcar todos os boletos?"));
+}
+
+// Mark-all, mixed with marks by hand before and after, keeps the same copies in the same order,
+// the same marks and the same total as marking the same rows one by one in the list's order.
+void tst_CompItems::markAllKeepsWhatMarkingOneByOneKeeps()
+{
+    TfrmCompContPag *s = startEntry();
+    QVERIFY(s);
+    loadReceivables(s);
+    platform::TClientDataSet *offered = s->cdsBoletosRec;
+    const int rows = offered->RecordCount();
+    QVERIFY(rows >= 6);
+    const double dates = s->dbeDtComp->GetDate();
+    platform::TField *entry = offered->FieldByName(QStringLiteral("DTENTRSAID"));
+    for (int recNo : {2, 5}) {
+        offered->SetRecNo(recNo);
+        offered->Edit();
+        entry->SetAsDateTime(dates + 1);
+        offered->Post();
+    }
+    const auto toggle = [&](int recNo) {
+        offered->SetRecNo(recNo);
+        s->MarcaDesmarcaBolRec();
+    };
+    const auto flags = [&] {
+        QStringList marks;
+        for (offered->First(); !offered->Eof(); offered->Next())
+            marks << text(offered, "IDMARCADO");
+        return marks;
+    };
+    struct Outcome
+    {
+        QCborValue kept;
+        QStringList marks;
+        qint64 total;
+    };
+    const auto outcome = [&] {
+        return Outcome{s->cdsBoletosMarcados->Data(), flags(), cents(total(s))};
+    };
+
+    // Given two rows marked by hand: mark-all, one row unmarked by hand, mark-all again.
+    toggle(1);
+    toggle(4);
+    s->MarcaDesmarcaTodosBolRec(true);
+    const Outcome firstAll = outcome();
+    toggle(3);
+    s->MarcaDesmarcaTodosBolRec(true);
+    const Outcome allAtOnce = outcome();
+    s->MarcaDesmarcaTodosBolRec(false);
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(), 0);
+    QCOMPARE(flags(), QStringList(rows, QStringLiteral("N")));
+    QCOMPARE(cents(total(s)), 0);
+
+    // The same one by one, passing over the rows entered after the dates as mark-all does.
+    toggle(1);
+    toggle(4);
+    for (int recNo = 1; recNo <= rows; ++recNo) {
+        offered->SetRecNo(recNo);
+        if (text(offered, "IDMARCADO") == QLatin1String("N") && entry->AsDateTime() <= dates)
+            s->MarcaDesmarcaBolRec();
+    }
+    const Outcome firstByHand = outcome();
+    toggle(3);
+    toggle(3);
+    const Outcome byHand = outcome();
+    QVERIFY2(errors().isEmpty(), qPrintable(errors().join('\n')));
+
+    for (const auto &[atOnce, oneByOne] : {std::pair{&firstAll, &firstByHand},
+                                           std::pair{&allAtOnce, &byHand}}) {
+        QCOMPARE(atOnce->marks, oneByOne->marks);
+        QCOMPARE(atOnce->total, oneByOne->total);
+        QVERIFY(atOnce->kept == oneByOne->kept);
+    }
+    QCOMPARE(allAtOnce.marks.at(1), QStringLiteral("N"));
+    QCOMPARE(allAtOnce.marks.at(4), QStringLiteral("N"));
+    QCOMPARE(s->cdsBoletosMarcados->RecordCount(),
+             rows - allAtOnce.marks.count(QStringLiteral("N")));
+    QCOMPARE(allAtOnce.total, sumOf(s->cdsBoletosMarcados, "VRFINALBREC"));
 }
 
 void tst_CompItems::debitsMarkWithoutConditions()

@@ -70,6 +70,32 @@ struct Boletos
     }
 };
 
+// A kept set shaped like the screen's: the list's fields in another order, one of its own.
+struct Kept
+{
+    TClientDataSet cds{QStringLiteral("cdsBoletosMarcados")};
+
+    explicit Kept(bool valueAsText = false)
+    {
+        cds.AddStringField(QStringLiteral("NRLANBOLREC"), 10);
+        cds.AddStringField(QStringLiteral("CDFILIBOLREC"), 4);
+        cds.AddStringField(QStringLiteral("IDMARCADO"), 1);
+        cds.AddStringField(QStringLiteral("NMRAZSOCCLIE"), 50);
+        if (valueAsText)
+            cds.AddStringField(QStringLiteral("VRFINALBREC"), 20);
+        else
+            cds.AddFloatField(QStringLiteral("VRFINALBREC"));
+        cds.AddDateTimeField(QStringLiteral("DTVENBOLREC"));
+        cds.AddStringField(QStringLiteral("EXTRA"), 5);
+        cds.CreateDataSet();
+        cds.Append();
+        cds.FieldByName(QStringLiteral("NRLANBOLREC"))->SetAsString(QStringLiteral("antes"));
+        cds.Post();
+    }
+};
+
+const QString kBoletoKey = QStringLiteral("CDFILIBOLREC;NRLANBOLREC");
+
 QString errorOf(const std::function<void()> &action)
 {
     try {
@@ -112,6 +138,11 @@ private slots:
     void setDataAllLoadsAllOrNone();
     void bookmarksSurviveOtherRows();
     void copyRecordByNameKeepsNulls();
+    void insertCopyOfLandsAsInsertCopyAndPost_data();
+    void insertCopyOfLandsAsInsertCopyAndPost();
+    void insertCopyOfRefusalLeavesTheSetAsItWas_data();
+    void insertCopyOfRefusalLeavesTheSetAsItWas();
+    void insertCopyOfWithControlsDisabledResetsViewsOnce();
     void misuseIsReported_data();
     void misuseIsReported();
 };
@@ -686,6 +717,132 @@ void tst_ClientDataSet::copyRecordByNameKeepsNulls()
     QVERIFY(marked.FieldByName(QStringLiteral("DTVENBOLREC"))->IsNull());
     QCOMPARE(marked.FieldByName(QStringLiteral("VRFINALBREC"))->AsFloat(), 7.0);
     QCOMPARE(marked.FieldByName(QStringLiteral("EXTRA"))->AsString(), QStringLiteral("fica"));
+}
+
+void tst_ClientDataSet::insertCopyOfLandsAsInsertCopyAndPost_data()
+{
+    QTest::addColumn<QString>("watcher"); // what could see the row while it is inserted
+    QTest::addColumn<bool>("valueAsText");
+    QTest::addColumn<bool>("indexFirst");
+    QTest::newRow("nobody") << "nobody" << false << false;
+    QTest::newRow("nobody, key index in use") << "nobody" << false << true;
+    QTest::newRow("a handler") << "handler" << false << true;
+    QTest::newRow("a data source") << "data source" << false << true;
+    QTest::newRow("a number into a text") << "nobody" << true << true;
+}
+
+void tst_ClientDataSet::insertCopyOfLandsAsInsertCopyAndPost()
+{
+    QFETCH(QString, watcher);
+    QFETCH(bool, valueAsText);
+    QFETCH(bool, indexFirst);
+    Boletos b;
+    Kept made(valueAsText);
+    Kept reference(valueAsText);
+    int posts[2] = {0, 0};
+    TDataSource sources[2];
+    Kept *both[] = {&made, &reference};
+    for (int i = 0; i < 2; ++i) {
+        if (watcher == QLatin1String("handler"))
+            both[i]->cds.AfterPost = [&posts, i](TClientDataSet *) { ++posts[i]; };
+        if (watcher == QLatin1String("data source"))
+            sources[i].SetDataSet(&both[i]->cds);
+        if (indexFirst)
+            QVERIFY(!both[i]->cds.Locate(kBoletoKey, QVariantList{"A001", "100"}));
+    }
+    const auto copyCurrent = [&] {
+        made.cds.InsertCopyOf(&b.cds);
+        reference.cds.Insert();
+        CopyRecordByName(&b.cds, &reference.cds);
+        reference.cds.Post();
+    };
+    // Every row of the list, the second while its mark is being changed, as the screen marks.
+    for (b.cds.First(); !b.cds.Eof(); b.cds.Next()) {
+        if (b.cds.RecNo() == 2) {
+            b.cds.Edit();
+            b.field("IDMARCADO")->SetAsString(QStringLiteral("X"));
+        }
+        copyCurrent();
+        b.cds.Cancel();
+    }
+    // Then one more, after the kept set's cursor moved.
+    made.cds.Last();
+    reference.cds.Last();
+    b.cds.SetRecNo(3);
+    copyCurrent();
+
+    QVERIFY(made.cds.Data() == reference.cds.Data());
+    QCOMPARE(made.cds.RecordCount(), 6);
+    QCOMPARE(made.cds.State(), TDataSetState::dsBrowse);
+    QCOMPARE(made.cds.RecNo(), reference.cds.RecNo());
+    QCOMPARE(posts[0], posts[1]);
+    for (b.cds.First(); !b.cds.Eof(); b.cds.Next()) {
+        const QVariantList key{b.field("CDFILIBOLREC")->AsString(), b.key()};
+        QVERIFY(made.cds.Locate(kBoletoKey, key));
+        QVERIFY(reference.cds.Locate(kBoletoKey, key));
+        QCOMPARE(made.cds.RecNo(), reference.cds.RecNo());
+    }
+}
+
+void tst_ClientDataSet::insertCopyOfRefusalLeavesTheSetAsItWas_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("message");
+    const QString tooLong = QStringLiteral("O texto \"%1\" tem 60 caracteres; o campo NMRAZSOCCLIE "
+                                           "aceita até 50.").arg(QString(60, QLatin1Char('x')));
+    QTest::newRow("text too long") << "long" << tooLong;
+    QTest::newRow("text too long, a data source watching") << "long, watched" << tooLong;
+    QTest::newRow("required field empty") << "required" << "O campo EXTRA deve ser informado.";
+    QTest::newRow("a handler refuses") << "handler" << "recusado";
+}
+
+void tst_ClientDataSet::insertCopyOfRefusalLeavesTheSetAsItWas()
+{
+    QFETCH(QString, cause);
+    QFETCH(QString, message);
+    Boletos wide(60);
+    wide.cds.Edit();
+    wide.field("NMRAZSOCCLIE")->SetAsString(QString(60, QLatin1Char('x')));
+    wide.cds.Post();
+    Kept kept;
+    TDataSource source;
+    QVERIFY(!kept.cds.Locate(kBoletoKey, QVariantList{"A001", "999"})); // the index in use
+    if (cause == QLatin1String("long, watched"))
+        source.SetDataSet(&kept.cds);
+    if (cause == QLatin1String("required"))
+        kept.cds.FieldByName(QStringLiteral("EXTRA"))->SetRequired(true);
+    if (cause == QLatin1String("handler"))
+        kept.cds.BeforePost = [](TClientDataSet *) { throw EDatabaseError("recusado"); };
+    if (!cause.startsWith(QLatin1String("long")))
+        wide.cds.First();
+    const QVariantList copied{wide.field("CDFILIBOLREC")->AsString(), wide.key()};
+    const QCborValue before = kept.cds.Data();
+
+    QCOMPARE(errorOf([&] { kept.cds.InsertCopyOf(&wide.cds); }), message);
+    QCOMPARE(kept.cds.State(), TDataSetState::dsBrowse);
+    QVERIFY(kept.cds.Data() == before);
+    QCOMPARE(kept.cds.RecNo(), 1);
+    QVERIFY(!kept.cds.Locate(kBoletoKey, copied));
+}
+
+// Rows copied while controls are disabled reach the views as one reset at the end.
+void tst_ClientDataSet::insertCopyOfWithControlsDisabledResetsViewsOnce()
+{
+    Boletos b;
+    Kept kept;
+    QSignalSpy inserted(&kept.cds, &TClientDataSet::rowInserted);
+    QSignalSpy reset(&kept.cds, &TClientDataSet::dataSetChanged);
+    kept.cds.InsertCopyOf(&b.cds);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(0).toInt(), 0);
+    kept.cds.DisableControls();
+    for (b.cds.First(); !b.cds.Eof(); b.cds.Next())
+        kept.cds.InsertCopyOf(&b.cds);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(reset.count(), 0);
+    kept.cds.EnableControls();
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(kept.cds.RecordCount(), 6);
 }
 
 void tst_ClientDataSet::misuseIsReported_data()

@@ -28,7 +28,8 @@ RawSql::RawSql(const QString &path)
         m_db = nullptr;
         return;
     }
-    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // Mapped as the server maps it (server/Database.cpp).
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 2147483648", nullptr, nullptr, nullptr);
 }
 
 RawSql::RawSql(const server::DatabaseSettings &postgres)

@@ -12,7 +12,10 @@ namespace server {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
-constexpr qint64 kMmapBytes = 256LL * 1024 * 1024;
+// The whole file of a large database (SQLite caps it at its own limit, 2 GB by default): the
+// list indexes lie towards the end of the file, where a smaller map would leave every page to a
+// read call.
+constexpr qint64 kMmapBytes = 2048LL * 1024 * 1024;
 
 QString openFailure(const QString &path, const QString &reason)
 {
@@ -80,6 +83,9 @@ QSqlDatabase openDatabase(const QString &connectionName, const DatabaseSettings 
 void configureSqlite()
 {
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    // Each connection is opened, used and closed by one thread: SQLite's own lock around every
+    // call (a list reads three values per column of each row) guards nothing here.
+    sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
 }
 
 QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,

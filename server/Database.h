@@ -14,7 +14,8 @@ enum class OpenMode { MustExist, Create };
 // with full sync, a busy timeout of 10 s and foreign keys on. Returns an invalid database and
 // sets `error` (in Portuguese, with the path) when it cannot be opened.
 // Process-wide SQLite settings, before the first connection opens: no memory statistics, whose
-// global lock every allocation takes (with many workers most of the server's time went to it).
+// global lock every allocation takes (with many workers most of the server's time went to it),
+// and no lock per connection (each is used by the one thread that opened it).
 void configureSqlite();
 
 QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,

@@ -12,6 +12,12 @@ struct MethodQueue::Job
     QPromise<rpc::Answer> promise;
 };
 
+struct MethodQueue::Idle
+{
+    std::condition_variable wake;
+    std::unique_ptr<Job> job; // handed over by submit
+};
+
 MethodQueue::MethodQueue(DatabaseSettings database)
     : m_database(std::move(database))
 {}
@@ -42,8 +48,9 @@ void MethodQueue::stop()
     {
         std::lock_guard guard(m_lock);
         m_stopping = true;
+        for (Idle *idle : m_idle)
+            idle->wake.notify_one();
     }
-    m_wake.notify_all();
     for (std::thread &thread : m_threads)
         thread.join();
     m_threads.clear();
@@ -57,12 +64,35 @@ QFuture<rpc::Answer> MethodQueue::submit(Call call)
     job->call = std::move(call);
     job->promise.start();
     QFuture<rpc::Answer> future = job->promise.future();
-    {
-        std::lock_guard guard(m_lock);
+    std::lock_guard guard(m_lock);
+    if (m_idle.empty()) {
         m_jobs.push_back(std::move(job));
+        return future;
     }
-    m_wake.notify_one();
+    Idle *idle = m_idle.back();
+    m_idle.pop_back();
+    idle->job = std::move(job);
+    idle->wake.notify_one();
     return future;
+}
+
+// The next call for a thread: a waiting one, else the one handed to it while idle; null when
+// stopping with nothing left.
+std::unique_ptr<MethodQueue::Job> MethodQueue::next(Idle &idle)
+{
+    std::unique_lock guard(m_lock);
+    if (!m_jobs.empty()) {
+        std::unique_ptr<Job> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        return job;
+    }
+    if (m_stopping)
+        return nullptr;
+    m_idle.push_back(&idle);
+    idle.wake.wait(guard, [&] { return idle.job || m_stopping; });
+    if (!idle.job)
+        std::erase(m_idle, &idle);
+    return std::move(idle.job);
 }
 
 void MethodQueue::run(int index, std::promise<QString> opened)
@@ -74,16 +104,8 @@ void MethodQueue::run(int index, std::promise<QString> opened)
         opened.set_value(db.isValid() ? QString() : error);
         if (!db.isValid())
             return;
-        for (;;) {
-            std::unique_ptr<Job> job;
-            {
-                std::unique_lock guard(m_lock);
-                m_wake.wait(guard, [this] { return m_stopping || !m_jobs.empty(); });
-                if (m_jobs.empty())
-                    break; // stopping, with nothing left to run
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
+        Idle idle;
+        while (std::unique_ptr<Job> job = next(idle)) {
             job->promise.addResult(job->call(db));
             job->promise.finish();
         }

@@ -1,8 +1,9 @@
 #pragma once
 // The threads that run the registered methods' calls, one database connection each, taking
 // calls from one shared queue: a call waits only until any thread is free, never behind
-// another connection's call on a pinned thread. Connections keep their own answers in order
-// by sending one call at a time.
+// another connection's call on a pinned thread. A call goes to the thread that became free
+// last, whose connection has the pages of the last calls mapped and cached; the others stay
+// idle. Connections keep their own answers in order by sending one call at a time.
 
 #include "Database.h"
 
@@ -43,12 +44,14 @@ public:
 
 private:
     struct Job;
+    struct Idle; // a thread waiting for a call
     void run(int index, std::promise<QString> opened);
+    std::unique_ptr<Job> next(Idle &idle);
 
     DatabaseSettings m_database;
     std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<std::unique_ptr<Job>> m_jobs;
+    std::deque<std::unique_ptr<Job>> m_jobs; // calls no thread was free for
+    std::vector<Idle *> m_idle;              // the thread idle the shortest time last
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -4,6 +4,7 @@
 #include "MethodRegistry.h"
 #include "RequestStore.h"
 #include "RpcServer.h"
+#include "Schema.h"
 #include "SessionStore.h"
 #include "TerminationSignals.h"
 
@@ -182,13 +183,15 @@ bool readConfig(const QCommandLineParser &parser, ServerConfig *config, QString 
     return true;
 }
 
-// The schema must be there; sessions (a table newer than some databases) are added.
+// The schema must be there; sessions and the list indexes (newer than some databases) are
+// added.
 bool checkDatabase(const DatabaseSettings &settings, QString *error)
 {
     bool usable = false;
     {
         QSqlDatabase db = openDatabase(kCheckConnection, settings, OpenMode::MustExist, error);
-        usable = db.isValid() && hasServerSchema(db, error) && createSessionSchema(db, error);
+        usable = db.isValid() && hasServerSchema(db, error) && createSessionSchema(db, error)
+              && upgradeSchema(db, error);
     }
     closeDatabase(kCheckConnection);
     return usable;

@@ -88,6 +88,8 @@ QString CompensationRemover::refusal(const QString &company, const QString &numb
 }
 
 // The CHECK constraints of BOLETOPAG (balance never above the net value) are the last line.
+// Each update finds its rows by their keys (IN over the compensation's rows), never by a test
+// of every row of the table.
 void CompensationRemover::restoreBalances(const QString &company, const QString &number)
 {
     const QVariantList key = {company, number};
@@ -97,24 +99,23 @@ void CompensationRemover::restoreBalances(const QString &company, const QString 
             "UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG + ("
             "   SELECT C.VRTOTALCOMPPAG FROM COMPPAG C"
             "   WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?)"
-            " WHERE EXISTS (SELECT 1 FROM COMPPAG C WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?"
-            "   AND C.CDFILIAL = BOLETOPAG.CDFILIBPAG AND C.NRLANBOLPAG = BOLETOPAG.NRLANBOLPAG)"),
+            " WHERE (CDFILIBPAG, NRLANBOLPAG) IN (SELECT C.CDFILIAL, C.NRLANBOLPAG FROM COMPPAG C"
+            "   WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?)"),
         key + key);
     if (payable.numRowsAffected() != 1)
         throw std::runtime_error("boleto a pagar da compensação não atualizado");
-    const QString items =
-        QStringLiteral(" WHERE EXISTS (SELECT 1 FROM ITEMCOMPPAG I WHERE I.CDEMPRESA = ?"
-                       "   AND I.NRLANCCOMPPAG = ? AND %1)");
+    const QString items = QStringLiteral(" WHERE (%1) IN (SELECT %2 FROM ITEMCOMPPAG I"
+                                         "   WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?)");
     runQuery(m_db,
              QStringLiteral("UPDATE BOLETOREC SET IDSITBREC = 'A'")
-                 + items.arg(QStringLiteral("I.CDFILIBOLREC = BOLETOREC.CDFILIBOLREC"
-                                            " AND I.NRLANBOLREC = BOLETOREC.NRLANBOLREC"))
+                 + items.arg(QStringLiteral("CDFILIBOLREC, NRLANBOLREC"),
+                             QStringLiteral("I.CDFILIBOLREC, I.NRLANBOLREC"))
                  + QStringLiteral(" AND IDSITBREC = 'C'"),
              key);
     runQuery(m_db,
              QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'A'")
-                 + items.arg(QStringLiteral("I.CDREDUCONT = MOVDEBIBANC.CDREDUCONT"
-                                            " AND I.NRMOVIDEBI = MOVDEBIBANC.NRMOVIDEBI"))
+                 + items.arg(QStringLiteral("CDREDUCONT, NRMOVIDEBI"),
+                             QStringLiteral("I.CDREDUCONT, I.NRMOVIDEBI"))
                  + QStringLiteral(" AND IDSITMOVI = 'C'"),
              key);
 }

@@ -2,8 +2,13 @@
 #include "SchemaSql.h"
 #include "Database.h"
 
+#include "Logging.h"
+
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace server {
 
@@ -21,7 +26,34 @@ bool runStatements(QSqlDatabase &db, const QStringList &statements, QString *err
     return true;
 }
 
+// The list index named by a CREATE INDEX statement is there.
+bool hasIndexOf(const QSqlDatabase &db, const QString &statement)
+{
+    static const QRegularExpression name(QStringLiteral("\\bEXISTS (\\w+) ON\\b"));
+    const QString index = name.match(statement).captured(1);
+    QSqlQuery query(db);
+    query.prepare(isPostgres(db)
+                      ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE indexname = LOWER(?)")
+                      : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index'"
+                                       " AND name = ?"));
+    query.addBindValue(index);
+    return query.exec() && query.next();
+}
+
 } // namespace
+
+bool upgradeSchema(QSqlDatabase &db, QString *error)
+{
+    if (!hasTable(db, QStringLiteral("BOLETOREC")))
+        return true;
+    const QStringList &indexes = schema::listIndexStatements();
+    if (std::all_of(indexes.begin(), indexes.end(),
+                    [&db](const QString &statement) { return hasIndexOf(db, statement); }))
+        return true;
+    qCInfo(lcServer, "criando os índices das listas que faltam no banco de dados");
+    return runStatements(db, schema::obsoleteIndexStatements() + indexes, error)
+        && runStatements(db, {QStringLiteral("ANALYZE")}, error);
+}
 
 bool createSchema(QSqlDatabase &db, QString *error)
 {

@@ -110,12 +110,6 @@ const char *const kBusinessStatements[] = {
     " FOREIGN KEY (CDFILIAL, NRLANCTONF) REFERENCES CONTARECEBER (CDFILIAL, NRLANCTONF),"
     " FOREIGN KEY (CDFILIAL, NRLANCTONF, CDCLIENTE, NRDOCUMREC)"
     "  REFERENCES CONTARECEBER (CDFILIAL, NRLANCTONF, CDCLIENTE, NRDOCUMREC) ON UPDATE CASCADE)",
-    // The open boletos of a company in the order GetBoletosRec lists them, without a sort.
-    "CREATE INDEX BOLETOREC_ABERTO ON BOLETOREC (CDEMPRESA, IDSITBREC, DTVENBOLREC,"
-    " CDFILIBOLREC, NRLANBOLREC)",
-    // A client's open boletos, by due date in the list's order.
-    "CREATE INDEX BOLETOREC_CLIENTE ON BOLETOREC (CDEMPRESA, IDSITBREC, CDCLIENTE, DTVENBOLREC,"
-    " CDFILIBOLREC, NRLANBOLREC)",
 
     // Bank debit postings: IDSITMOVI 'A' open, 'C' in a compensation.
     "CREATE TABLE MOVDEBIBANC (CDREDUCONT VARCHAR(3) NOT NULL REFERENCES CONTCORR (CDREDUCONT),"
@@ -214,6 +208,32 @@ const char *const kBusinessStatements[] = {
     " NRULTIMO INTEGER NOT NULL CHECK (NRULTIMO >= 0), PRIMARY KEY (NMSEQUENCIA, CDCHAVE))",
 };
 
+// The indexes GetBoletosRec reads instead of the tables: each carries every column the list
+// reads or filters on, so a row of the list costs one step along the boleto index and one
+// search in each of the document's and the client's. The open boletos of a company come in
+// the list's order (no sort), a client's by due date in the same order. IF NOT EXISTS: the
+// server adds them to a database made before them (upgradeSchema).
+const char *const kListIndexStatements[] = {
+    "CREATE INDEX IF NOT EXISTS BOLETOREC_LISTA ON BOLETOREC (CDEMPRESA, IDSITBREC, DTVENBOLREC,"
+    " CDFILIBOLREC, NRLANBOLREC, CDCLIENTE, NRDOCUMREC, NRSEQVENREC, NRPARCELAREC, VRFINALBREC,"
+    " VRORIGREC, CDTPBAIXAREC, CDFILIAL, NRLANCTONF, CDFIMOVFLREC, DTMOVFLUXO, IDPROTESTO,"
+    " IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM)",
+    "CREATE INDEX IF NOT EXISTS BOLETOREC_LISTA_CLIENTE ON BOLETOREC (CDEMPRESA, IDSITBREC,"
+    " CDCLIENTE, DTVENBOLREC, CDFILIBOLREC, NRLANBOLREC, NRDOCUMREC, NRSEQVENREC, NRPARCELAREC,"
+    " VRFINALBREC, VRORIGREC, CDTPBAIXAREC, CDFILIAL, NRLANCTONF, CDFIMOVFLREC, DTMOVFLUXO,"
+    " IDPROTESTO, IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM)",
+    "CREATE INDEX IF NOT EXISTS CONTARECEBER_LISTA ON CONTARECEBER (CDFILIAL, NRLANCTONF,"
+    " CDSERIEREC, CDCLASSFINA, DTENTRSAID)",
+    "CREATE INDEX IF NOT EXISTS CLIENTE_LISTA ON CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE,"
+    " NMRAZSOCCLIE)",
+};
+
+// The list indexes the ones above replace.
+const char *const kObsoleteIndexStatements[] = {
+    "DROP INDEX IF EXISTS BOLETOREC_ABERTO",
+    "DROP INDEX IF EXISTS BOLETOREC_CLIENTE",
+};
+
 // What the InterBase texts of the lookups call. PARAM brings a parameter in as a one-row
 // table, so its type is known even when it is NULL; the sizes hold a whole list string.
 const char *const kFirebirdRoutines[] = {
@@ -262,7 +282,20 @@ const QStringList &firebirdRoutineStatements()
 
 const QStringList &createStatements()
 {
-    static const QStringList statements = referenceStatements() + toList(kBusinessStatements);
+    static const QStringList statements =
+        referenceStatements() + toList(kBusinessStatements) + listIndexStatements();
+    return statements;
+}
+
+const QStringList &listIndexStatements()
+{
+    static const QStringList statements = toList(kListIndexStatements);
+    return statements;
+}
+
+const QStringList &obsoleteIndexStatements()
+{
+    static const QStringList statements = toList(kObsoleteIndexStatements);
     return statements;
 }
 

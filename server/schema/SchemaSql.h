@@ -14,6 +14,10 @@ const QStringList &referenceStatements();
 // Every table on PostgreSQL: createStatements() with money in BIGINT cents, then the
 // functions the lookups' Oracle texts call (NVL, INSTR).
 const QStringList &postgresStatements();
+// The indexes GetBoletosRec reads (part of createStatements()), each created only when it is
+// missing, and the statements that drop the indexes they replaced.
+const QStringList &listIndexStatements();
+const QStringList &obsoleteIndexStatements();
 // Firebird's routines the lookups' InterBase texts call: PARAM, NVLSTR and INSTR.
 const QStringList &firebirdRoutineStatements();
 

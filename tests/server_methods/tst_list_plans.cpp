@@ -115,21 +115,29 @@ void tst_ListPlans::cleanupTestCase()
 void tst_ListPlans::noListWalksALargeTable_data()
 {
     QTest::addColumn<Statement>("statement");
-    QTest::addColumn<QString>("search"); // what the boletos' index search must use, if anything
+    QTest::addColumn<QStringList>("searches"); // steps the plan must have, if any
     const QString none;
     const QString client = QStringLiteral("C001");
     const auto rec = [](const char *name, const QList<std::pair<int, QCborValue>> &changes,
-                        const QString &search = {}) {
-        QTest::newRow(name) << *statements::boletosRec(receivable(changes)) << search;
+                        const QStringList &searches = {}) {
+        QTest::newRow(name) << *statements::boletosRec(receivable(changes)) << searches;
     };
-    const QString byClient = QStringLiteral("SEARCH R USING INDEX BOLETOREC_CLIENTE");
-    rec("GetBoletosRec aberto", {});
+    // The large lists read only indexes: the boletos', then their documents' and clients'.
+    const QStringList joined = {
+        QStringLiteral("SEARCH D USING COVERING INDEX CONTARECEBER_LISTA (CDFILIAL=? AND"
+                       " NRLANCTONF=?)"),
+        QStringLiteral("SEARCH C USING COVERING INDEX CLIENTE_LISTA (CDCLIENTE=?)")};
+    const QStringList open =
+        QStringList{QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_LISTA (")} + joined;
+    const QStringList byClient = {
+        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_LISTA_CLIENTE ("), joined.first()};
+    rec("GetBoletosRec aberto", {}, open);
     rec("GetBoletosRec cliente", {{1, list({client})}}, byClient);
     rec("GetBoletosRec cliente e vencimento", {{1, list({client})}, {8, day(0)}, {9, day(7)}},
         byClient);
     rec("GetBoletosRec clientes e vencimento",
         {{1, list({client, QStringLiteral("C002")})}, {8, day(0)}, {9, day(7)}});
-    rec("GetBoletosRec vencimento", {{8, day(0)}, {9, day(35)}});
+    rec("GetBoletosRec vencimento", {{8, day(0)}, {9, day(35)}}, open);
     rec("GetBoletosRec documentos", {{2, QStringLiteral("1000")}, {3, QStringLiteral("1100")}});
     rec("GetBoletosRec filiais", {{4, list({QStringLiteral("0001")})},
                                   {5, list({QStringLiteral("0002")})}});
@@ -141,30 +149,30 @@ void tst_ListPlans::noListWalksALargeTable_data()
     rec("GetBoletosRec valores", {{13, 100.0}, {14, 500.0}});
 
     QTest::newRow("GetBoletosPag")
-        << statements::boletosPag({QStringLiteral("01"), QStringLiteral("F001")}) << QString();
+        << statements::boletosPag({QStringLiteral("01"), QStringLiteral("F001")}) << QStringList();
     QTest::newRow("GetDebitos aberto")
-        << *statements::debitos({QStringLiteral("01"), 0, 0, 0, 0, none, none}) << QString();
+        << *statements::debitos({QStringLiteral("01"), 0, 0, 0, 0, none, none}) << QStringList();
     QTest::newRow("GetDebitos filtrado")
         << *statements::debitos({QStringLiteral("01"), day(-2), day(0), 1.0, 500.0,
                                  list({QStringLiteral("D01")}), list({QStringLiteral("001")})})
-        << QString();
+        << QStringList();
     QTest::newRow("GetCompensacao aberto")
-        << *statements::compensacao({QStringLiteral("01"), 0, 0, 0, 0, none, none}) << QString();
+        << *statements::compensacao({QStringLiteral("01"), 0, 0, 0, 0, none, none}) << QStringList();
     QTest::newRow("GetCompensacao filtrado")
         << *statements::compensacao({QStringLiteral("01"), day(-30), day(0), day(-30), day(0),
                                      list({QStringLiteral("ADMIN")}),
                                      list({QStringLiteral("F001")})})
-        << QString();
+        << QStringList();
     QTest::newRow("GetContaItensComp boletos")
-        << statements::itensComp(QStringLiteral("01"), QStringLiteral("1"), true) << QString();
+        << statements::itensComp(QStringLiteral("01"), QStringLiteral("1"), true) << QStringList();
     QTest::newRow("GetContaItensComp debitos")
-        << statements::itensComp(QStringLiteral("01"), QStringLiteral("2"), false) << QString();
+        << statements::itensComp(QStringLiteral("01"), QStringLiteral("2"), false) << QStringList();
 }
 
 void tst_ListPlans::noListWalksALargeTable()
 {
     QFETCH(Statement, statement);
-    QFETCH(QString, search);
+    QFETCH(QStringList, searches);
     QSqlQuery query(m_db);
     QVERIFY2(query.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + statement.sql),
              qPrintable(query.lastError().text()));
@@ -183,8 +191,10 @@ void tst_ListPlans::noListWalksALargeTable()
             walks += tables.value(match.captured(1));
     }
     QVERIFY(!plan.isEmpty());
-    QVERIFY2(search.isEmpty() || plan.join(QLatin1Char('\n')).contains(search),
-             qPrintable(QStringLiteral("sem %1:\n%2").arg(search, plan.join(QLatin1Char('\n')))));
+    const QString steps = plan.join(QLatin1Char('\n'));
+    for (const QString &search : searches)
+        QVERIFY2(steps.contains(search),
+                 qPrintable(QStringLiteral("sem %1:\n%2").arg(search, steps)));
     QVERIFY2(walks.isEmpty(), qPrintable(QStringLiteral("varre %1:\n%2")
                                              .arg(walks.join(QStringLiteral(", ")),
                                                   plan.join(QLatin1Char('\n')))));

@@ -4,6 +4,11 @@
 #include "platform/TClientDataSet.h"
 #include "rpc/Frame.h"
 #include "rpc/Packet.h"
+#include "rpc/PacketTarget.h"
+
+#include <QCborArray>
+#include <memory>
+#include <vector>
 
 #include <QCborMap>
 #include <QElapsedTimer>
@@ -16,30 +21,44 @@ namespace {
 
 constexpr int kTimeoutMs = 300000;
 
-qint64 loadPacket(const QCborValue &packet, double *ms, qint64 *bytes)
-{
-    *bytes += rpc::packetBytes(packet).value_or(QByteArray()).size();
-    platform::TClientDataSet cds;
-    QElapsedTimer timer;
-    timer.start();
-    cds.SetData(packet);
-    *ms += timer.nsecsElapsed() / 1e6;
-    return cds.RecordCount();
-}
-
 double ms(const QElapsedTimer &timer)
 {
     return timer.nsecsElapsed() / 1e6;
 }
 
+// A record set's stream target, counting the bytes that went through it.
+struct CountingTarget : rpc::PacketTarget
+{
+    rpc::PacketTarget *inner = nullptr;
+    qint64 bytes = 0;
+    void begin(qint64 size) override { inner->begin(size); }
+    void feed(QByteArrayView data) override
+    {
+        bytes += data.size();
+        inner->feed(data);
+    }
+    void end() override { inner->end(); }
+    void abandon() override { inner->abandon(); }
+};
+
 } // namespace
 
+// As the screen loads a list: the answer read straight into its record sets as it arrives
+// (a streamed answer), then SetData of what came.
 CallFigures ListBench::callOnce(const ListCase &c)
 {
     CallFigures f;
     const qint64 rssBefore = statusKb(m_serverPid, "VmRSS");
     resetPeak(m_serverPid);
     const rpc::Request request{m_nextId++, c.method, c.args, {}};
+    std::vector<std::unique_ptr<platform::TClientDataSet>> sets;
+    std::vector<std::unique_ptr<CountingTarget>> targets;
+    const rpc::PacketTargets into = [&](qsizetype) -> rpc::PacketTarget * {
+        sets.push_back(std::make_unique<platform::TClientDataSet>());
+        targets.push_back(std::make_unique<CountingTarget>());
+        targets.back()->inner = sets.back()->StreamTarget();
+        return targets.back().get();
+    };
     QElapsedTimer timer;
     timer.start();
     if (!m_client.sendRequest(request)) {
@@ -53,30 +72,42 @@ CallFigures ListBench::callOnce(const ListCase &c)
     }
     f.serverMs = ms(timer);
     QString error;
-    const std::optional<QCborValue> message = m_client.readMessage(kTimeoutMs, &error);
+    const std::optional<rpc::Answer> answer =
+        m_client.awaitAnswer(request.id, kTimeoutMs, &error, into);
     f.transferMs = ms(timer) - f.serverMs;
     f.serverPeakKb = statusKb(m_serverPid, "VmHWM") - rssBefore;
-    rpc::Answer answer;
-    if (!message || !rpc::decodeAnswer(*message, &answer, &error) || answer.id != request.id) {
-        f.error = error.isEmpty() ? QStringLiteral("resposta de outra requisicao") : error;
+    if (!answer) {
+        f.error = error;
         return f;
     }
-    const QCborMap result = answer.value.toMap();
-    if (!answer.ok || !result.value(QStringLiteral("ok")).toBool()) {
-        f.error = answer.ok ? result.value(QStringLiteral("message")).toString() : answer.message;
+    const QCborMap result = answer->value.toMap();
+    if (!answer->ok || !result.value(QStringLiteral("ok")).toBool()) {
+        f.error = answer->ok ? result.value(QStringLiteral("message")).toString() : answer->message;
         return f;
     }
     const QCborValue data = result.value(QStringLiteral("data"));
+    const QCborArray packets = data.isArray() ? data.toArray() : QCborArray{data};
+    QElapsedTimer load;
+    load.start();
     try {
-        if (data.isArray()) {
-            for (const QCborValue &packet : data.toArray())
-                f.rows += loadPacket(packet, &f.loadMs, &f.packetBytes);
-        } else {
-            f.rows = loadPacket(data, &f.loadMs, &f.packetBytes);
+        for (const QCborValue &packet : packets) {
+            const qsizetype delivered = rpc::deliveredPacketIndex(packet);
+            if (delivered >= 0) {
+                platform::TClientDataSet &cds = *sets.at(size_t(delivered));
+                cds.SetData(packet);
+                f.rows += cds.RecordCount();
+                f.packetBytes += targets.at(size_t(delivered))->bytes;
+            } else {
+                platform::TClientDataSet cds;
+                cds.SetData(packet);
+                f.rows += cds.RecordCount();
+                f.packetBytes += rpc::packetBytes(packet).value_or(QByteArray()).size();
+            }
         }
     } catch (const std::exception &e) {
         f.error = QString::fromUtf8(e.what());
     }
+    f.loadMs = ms(load);
     f.totalMs = ms(timer);
     return f;
 }
@@ -137,7 +168,8 @@ bool ListBench::report(const ListCase &c)
         ok = ok && met;
         totalGoal = goal(met, QStringLiteral("<= %1 ms").arg(c.maxTotalMs));
     }
-    std::printf("    total %.1f ms %s  (p50; servidor %.1f ms, transf. %.1f ms, SetData %.1f ms)\n",
+    std::printf("    total %.1f ms %s  (p50; servidor %.1f ms, transf. + leitura %.1f ms, SetData "
+                "%.1f ms)\n",
                 total, qPrintable(totalGoal), serverMs, med(&CallFigures::transferMs),
                 med(&CallFigures::loadMs));
     QString ratioGoal;

@@ -1,7 +1,8 @@
 #pragma once
 // One list call timed in its parts: the server until the first byte of the answer, the transfer
-// of the rest of the frame, and the record set's SetData; beside the same statement run straight
-// through SQLite and a count of the rows the answer must have.
+// of the rest (a streamed answer read into its record set on the way), and the record set's
+// SetData; beside the same statement run straight through SQLite and a count of the rows the
+// answer must have.
 
 #include "RawSql.h"
 

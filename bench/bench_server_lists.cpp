@@ -1,7 +1,7 @@
 // The server's large lists end to end on a scaled demo database: a real compserver on a
 // temporary SQLite file made by `init-db --demo --scale N`, called over TCP. Each list call is
 // timed in three parts (the server until the first byte of its answer, the transfer of the
-// rest, the record set's SetData), beside the server's own statement run straight through
+// rest read straight into the record set when it streams, the record set's SetData), beside the server's own statement run straight through
 // SQLite; each answer's rows are checked against a count of the database. Then a generation of
 // 1,000 items, and 16 readers with 2 writers against one reader alone. Every figure is a
 // median after a warm-up and is printed beside its goal.
@@ -283,7 +283,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("\nlistas (mediana de %d depois de 1 aquecimento; servidor = ate o primeiro byte "
-                "da resposta, transf. = o resto do quadro, SQL = a consulta do servidor direto "
+                "da resposta, transf. + leitura = o resto da resposta, lida direto nos conjuntos de dados "
+                "quando vem em pedacos, SQL = a consulta do servidor direto "
                 "no SQLite):\n",
                 runs);
     bool ok = true;

@@ -1,7 +1,9 @@
 #include "TClientDataSet.h"
 
 #include "KeyIndex.h"
+#include "PacketLoad.h"
 #include "RecordStore.h"
+#include "rpc/Message.h"
 #include "rpc/Packet.h"
 
 #include <QHash>
@@ -18,12 +20,6 @@ using Internal::RecordStore;
 using Internal::Slot;
 
 namespace {
-
-// Floats and date-times are both numbers on the wire, so either fills the other.
-bool compatible(TFieldType type, rpc::FieldKind kind)
-{
-    return (type == TFieldType::ftString) == (kind == rpc::FieldKind::String);
-}
 
 // The value sought in a key field, in the form the index compares; false when it cannot
 // equal any value of that field.
@@ -84,6 +80,8 @@ struct TClientDataSet::Impl
     // instead of comparing every name without case.
     QHash<QString, TField *> fieldsByName;
     CopyPlan copyPlan;
+    // Where a streamed answer reads a packet for this set (StreamTarget).
+    std::unique_ptr<PacketLoad> stream;
 
     Slot readSlot() const { return display != kNoSlot ? display : cursor; }
 };
@@ -226,14 +224,6 @@ void TClientDataSet::EmptyDataSet()
         emit dataSetChanged();
 }
 
-// A packet read whole and checked against the fields, not yet in place.
-struct TClientDataSet::LoadedPacket
-{
-    RecordStore store;
-    std::vector<std::unique_ptr<TField>> packetFields; // the set takes the packet's fields
-    bool fromPacket = false;
-};
-
 void TClientDataSet::SetData(const QCborValue &packet)
 {
     adoptPacket(readPacket(packet));
@@ -246,11 +236,30 @@ std::unique_ptr<TClientDataSet::LoadedPacket> TClientDataSet::readPacket(const Q
         throw EDatabaseError(QStringLiteral("O conjunto de dados %1 está em edição: a linha "
                                             "pendente precisa ser gravada ou cancelada antes "
                                             "de recarregá-lo.").arg(displayName()));
+    if (rpc::deliveredPacketIndex(packet) >= 0)
+        return StreamLoad()->take();
     QString error;
     const std::optional<QByteArray> bytes = rpc::packetBytes(packet, &error);
     if (!bytes)
         throw EDatabaseError(error);
-    return loadPacket(*bytes);
+    return PacketLoad(this).readWhole(*bytes);
+}
+
+TClientDataSet::PacketLoad *TClientDataSet::StreamLoad()
+{
+    if (!d->stream)
+        d->stream = std::make_unique<PacketLoad>(this);
+    return d->stream.get();
+}
+
+rpc::PacketTarget *TClientDataSet::StreamTarget()
+{
+    return StreamLoad();
+}
+
+bool TClientDataSet::takesPacketFields() const
+{
+    return m_fields.empty() || d->fieldsFromPacket;
 }
 
 void TClientDataSet::adoptPacket(std::unique_ptr<LoadedPacket> loaded)
@@ -280,98 +289,6 @@ void SetDataAll(std::initializer_list<std::pair<TClientDataSet *, QCborValue>> l
     size_t i = 0;
     for (const auto &load : loads)
         load.first->adoptPacket(std::move(read[i++]));
-}
-
-// Reads the whole packet into fresh storage; nothing of the set changes.
-std::unique_ptr<TClientDataSet::LoadedPacket> TClientDataSet::loadPacket(const QByteArray &bytes)
-{
-    rpc::PacketReader reader(bytes);
-    if (!reader.readHeader())
-        throw EDatabaseError(reader.errorString());
-    const QList<rpc::FieldDef> &defs = reader.fields();
-    auto loaded = std::make_unique<LoadedPacket>();
-    std::vector<std::unique_ptr<TField>> &packetFields = loaded->packetFields;
-    const bool fromPacket = m_fields.empty() || d->fieldsFromPacket;
-    loaded->fromPacket = fromPacket;
-    if (fromPacket) {
-        for (const rpc::FieldDef &def : defs) {
-            packetFields.push_back(std::make_unique<TField>(
-                this, int(packetFields.size()), def.name, FieldTypeOf(def.kind), def.size));
-        }
-    }
-    const auto &fields = fromPacket ? packetFields : m_fields;
-
-    std::vector<int> columnOf;
-    std::vector<TFieldType> types;
-    for (const auto &field : fields) {
-        int column = -1;
-        for (int c = 0; c < defs.size() && column < 0; ++c) {
-            if (defs.at(c).name.compare(field->FieldName(), Qt::CaseInsensitive) == 0)
-                column = c;
-        }
-        if (column < 0)
-            throw EDatabaseError(QStringLiteral("Pacote de dados sem o campo %1.")
-                                     .arg(field->FieldName()));
-        if (!compatible(field->DataType(), defs.at(column).kind))
-            throw EDatabaseError(QStringLiteral("O campo %1 do pacote de dados é do tipo %2, "
-                                                "incompatível com o conjunto de dados %3.")
-                                     .arg(field->FieldName(), rpc::kindName(defs.at(column).kind),
-                                          displayName()));
-        columnOf.push_back(column);
-        types.push_back(field->DataType());
-    }
-
-    // Values go from the packet straight into the columns, without QVariants.
-    struct Loader : rpc::PacketRowSink
-    {
-        RecordStore store;
-        std::vector<int> fieldOf; // packet column -> field, -1 when not used
-        const std::vector<std::unique_ptr<TField>> *fields = nullptr;
-        Slot slot = kNoSlot;
-        void null(int) override {}
-        void text(int column, QStringView text) override
-        {
-            const int field = fieldOf[size_t(column)];
-            if (field < 0)
-                return;
-            (*fields)[size_t(field)]->CheckSize(text); // as an assignment would
-            store.setText(slot, field, text);
-        }
-        void number(int column, double value) override
-        {
-            if (fieldOf[size_t(column)] >= 0)
-                store.setNumber(slot, fieldOf[size_t(column)], value);
-        }
-    } loader;
-    loader.store.reset(types);
-    loader.fields = &fields;
-    loader.fieldOf.assign(size_t(defs.size()), -1);
-    for (size_t f = 0; f < columnOf.size(); ++f)
-        loader.fieldOf[size_t(columnOf[f])] = int(f);
-    // Room for every row the packet announces at once; once the first rows show the size of
-    // their texts, room for the texts of the rest too.
-    constexpr int kSampleRows = 1000;
-    const qint64 announced = reader.rowCount();
-    if (announced > 0)
-        loader.store.reserve(int(qMin<qint64>(announced + 1, 50000000)));
-    const qint64 rowsStart = reader.bytesRead();
-    for (;;) {
-        loader.slot = loader.store.newSlot(); // the one taken at the end stays unused
-        if (!reader.nextRow(loader))
-            break;
-        loader.store.linkBefore(loader.slot, kNoSlot);
-        if (loader.store.count() == kSampleRows) {
-            const double perRow = double(reader.bytesRead() - rowsStart) / kSampleRows;
-            const double rest = double(reader.totalBytes() - reader.bytesRead());
-            const double rows = announced >= 0 ? double(announced)
-                                               : kSampleRows + qMin(rest / perRow * 1.05, 5e7);
-            loader.store.reserveLike(int(rows));
-        }
-    }
-    if (reader.hasError())
-        throw EDatabaseError(reader.errorString());
-    std::swap(loaded->store, loader.store);
-    return loaded;
 }
 
 QCborValue TClientDataSet::Data() const

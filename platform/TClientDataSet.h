@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace rpc {
+class PacketTarget;
+}
+
 namespace platform {
 
 namespace Internal {
@@ -87,6 +91,10 @@ public:
     // All posted rows, all fields, as rpc::packetValue; an empty or closed set gives a packet
     // without rows.
     QCborValue Data() const;
+    // Where a streamed answer reads its packet for this set as the chunks arrive, checked as
+    // SetData checks; the set itself does not change. SetData of the rpc::deliveredPacket value
+    // that stands for it then puts it in place (once). A packet that broke off is refused.
+    rpc::PacketTarget *StreamTarget();
 
     // Cursor. A move to another row runs AfterScroll; Last sets Eof, First sets Bof.
     bool IsEmpty() const;                 // no row, not even one being inserted
@@ -195,9 +203,11 @@ private:
     bool copyCells(const TClientDataSet *from);
     void discardNewRow();
     struct LoadedPacket;
+    class PacketLoad;
     std::unique_ptr<LoadedPacket> readPacket(const QCborValue &packet);
-    std::unique_ptr<LoadedPacket> loadPacket(const QByteArray &bytes);
     void adoptPacket(std::unique_ptr<LoadedPacket> loaded);
+    PacketLoad *StreamLoad();
+    bool takesPacketFields() const; // SetData gives the set the packet's own fields
     friend void SetDataAll(
         std::initializer_list<std::pair<TClientDataSet *, QCborValue>> loads);
     // Controls are not disabled and someone is connected to `signal`.

@@ -7,6 +7,8 @@
 #include <QCborStreamReader>
 #include <QtEndian>
 
+#include <limits>
+
 namespace rpc {
 
 namespace {
@@ -17,7 +19,9 @@ constexpr int kHeaderSize = 4;
 class PieceWriter
 {
 public:
-    explicit PieceWriter(const QList<QByteArray> &packets) : m_packets(packets)
+    // `streamed`: each packet is replaced by its streamedPacket placeholder.
+    PieceWriter(const QList<QByteArray> &packets, bool streamed)
+        : m_packets(packets), m_streamed(streamed)
     {
         m_pieces += QByteArray(kHeaderSize, '\0'); // the frame's length, set by finish()
     }
@@ -30,6 +34,7 @@ private:
     void writePacket(const QByteArray &packet);
 
     const QList<QByteArray> &m_packets;
+    const bool m_streamed;
     QList<QByteArray> m_pieces;
 };
 
@@ -89,6 +94,10 @@ void PieceWriter::write(const QCborValue &value)
 void PieceWriter::writePacket(const QByteArray &packet)
 {
     constexpr qsizetype kSharedBytes = 64 * 1024;
+    if (m_streamed) {
+        out() += streamedPacket(packet.size()).toCbor();
+        return;
+    }
     cbor::appendHead(out(), cbor::Tag, quint64(QCborKnownTags::EncodedCbor));
     cbor::appendHead(out(), cbor::Bytes, quint64(packet.size()));
     if (packet.size() < kSharedBytes) {
@@ -111,9 +120,122 @@ QList<QByteArray> PieceWriter::finish()
 
 QList<QByteArray> encodeAnswerFrame(const Answer &answer)
 {
-    PieceWriter writer(answer.packets);
+    PieceWriter writer(answer.packets, false);
     writer.write(encodeAnswer(answer));
     return writer.finish();
+}
+
+QByteArray encodeChunkFrame(const Chunk &chunk)
+{
+    QByteArray frame;
+    frame.reserve(kHeaderSize + 32 + chunk.data.size());
+    frame.resize(kHeaderSize);
+    cbor::appendHead(frame, cbor::Array, 4);
+    cbor::appendInteger(frame, chunk.id);
+    cbor::appendHead(frame, cbor::Unsigned, chunk.seq);
+    cbor::appendBool(frame, chunk.last);
+    cbor::appendHead(frame, cbor::Bytes, quint64(chunk.data.size()));
+    frame.append(chunk.data.data(), chunk.data.size());
+    qToBigEndian<quint32>(quint32(frame.size() - kHeaderSize), frame.data());
+    return frame;
+}
+
+bool isChunkBody(QByteArrayView body)
+{
+    return !body.isEmpty() && (quint8(body.front()) >> 5) == cbor::Array;
+}
+
+namespace {
+
+// A head of definite length at `p`; moves past it.
+bool readHead(const uchar *&p, const uchar *end, quint8 *major, quint64 *argument)
+{
+    if (p >= end)
+        return false;
+    const quint8 initial = *p++;
+    *major = initial >> 5;
+    const quint8 info = initial & 0x1F;
+    if (info < 24) {
+        *argument = info;
+        return true;
+    }
+    if (info > 27)
+        return false;
+    const int width = 1 << (info - 24);
+    if (end - p < width)
+        return false;
+    quint64 value = 0;
+    for (int i = 0; i < width; ++i)
+        value = (value << 8) | p[i];
+    p += width;
+    *argument = value;
+    return true;
+}
+
+} // namespace
+
+bool decodeChunk(QByteArrayView body, Chunk *chunk)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(body.data());
+    const uchar *end = p + body.size();
+    quint8 major = 0;
+    quint64 value = 0;
+    if (!readHead(p, end, &major, &value) || major != cbor::Array || value != 4)
+        return false;
+    if (!readHead(p, end, &major, &value) || (major != cbor::Unsigned && major != cbor::Negative)
+        || value > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    chunk->id = major == cbor::Unsigned ? qint64(value) : -1 - qint64(value);
+    if (!readHead(p, end, &major, &chunk->seq) || major != cbor::Unsigned)
+        return false;
+    if (p >= end || (*p != 0xF4 && *p != 0xF5))
+        return false;
+    chunk->last = *p++ == 0xF5;
+    if (!readHead(p, end, &major, &value) || major != cbor::Bytes
+        || value != quint64(end - p))
+        return false;
+    chunk->data = QByteArrayView(reinterpret_cast<const char *>(p), qsizetype(value));
+    return true;
+}
+
+AnswerFrames::AnswerFrames(Answer answer, qsizetype chunkBytes)
+    : m_answer(std::move(answer)), m_chunkBytes(qMax<qsizetype>(1, chunkBytes))
+{
+    qint64 total = 0;
+    for (const QByteArray &packet : m_answer.packets)
+        total += packet.size();
+    m_streamed = total > m_chunkBytes;
+    m_remaining = total;
+}
+
+QList<QByteArray> AnswerFrames::next()
+{
+    if (!m_headSent) {
+        m_headSent = true;
+        PieceWriter writer(m_answer.packets, m_streamed);
+        writer.write(encodeAnswer(m_answer));
+        if (!m_streamed) {
+            m_packet = m_answer.packets.size();
+            m_remaining = 0;
+        }
+        return writer.finish();
+    }
+    while (m_packet < m_answer.packets.size() && m_answer.packets.at(m_packet).isEmpty())
+        ++m_packet;
+    if (atEnd())
+        return {};
+    QByteArray &packet = m_answer.packets[m_packet];
+    const qsizetype size = qMin(m_chunkBytes, packet.size() - m_offset);
+    m_remaining -= size;
+    const QByteArray frame = encodeChunkFrame(
+        {m_answer.id, m_seq++, m_remaining == 0, QByteArrayView(packet).sliced(m_offset, size)});
+    m_offset += size;
+    if (m_offset == packet.size()) {
+        packet = QByteArray(); // sent: its memory goes now, not with the whole answer
+        ++m_packet;
+        m_offset = 0;
+    }
+    return {frame};
 }
 
 QByteArray encodeFrame(const QCborValue &message)
@@ -125,26 +247,69 @@ QByteArray encodeFrame(const QCborValue &message)
     return frame;
 }
 
+std::optional<QCborValue> decodeMessageBody(QByteArrayView body, QString *error)
+{
+    QCborStreamReader reader(body.data(), body.size());
+    QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError) {
+        *error = QStringLiteral("Mensagem CBOR inválida: %1.").arg(reader.lastError().toString());
+        return std::nullopt;
+    }
+    if (reader.currentOffset() != qint64(body.size())) {
+        *error = QStringLiteral("Bytes sobrando depois da mensagem no quadro.");
+        return std::nullopt;
+    }
+    return value;
+}
+
 FrameDecoder::FrameDecoder(quint32 maxFrameSize) : m_max(maxFrameSize) {}
 
 void FrameDecoder::feed(const QByteArray &bytes)
 {
-    if (!m_failed)
+    if (m_failed)
+        return;
+    // What was read goes only once it is the larger part, so moving the rest down stays cheap.
+    if (m_start > 0 && 2 * m_start >= m_buffer.size()) {
+        m_buffer.remove(0, m_start);
+        m_start = 0;
+    }
+    if (m_buffer.isEmpty())
+        m_buffer = bytes;
+    else
         m_buffer.append(bytes);
 }
 
 FrameDecoder::Status FrameDecoder::next(QCborValue *message)
 {
+    QByteArrayView body;
+    const Status status = nextBody(&body);
+    if (status != Status::Message)
+        return status;
+    std::optional<QCborValue> value = decodeMessageBody(body, &m_error);
+    if (!value) {
+        m_failed = true;
+        m_buffer.clear();
+        m_start = 0;
+        return Status::Error;
+    }
+    if (message)
+        *message = std::move(*value);
+    return Status::Message;
+}
+
+FrameDecoder::Status FrameDecoder::nextBody(QByteArrayView *body)
+{
     if (m_failed)
         return Status::Error;
-    if (m_buffer.size() < kHeaderSize)
+    if (bufferedBytes() < kHeaderSize)
         return Status::NeedMore;
 
-    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData());
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_start);
     auto fail = [this](const QString &why) {
         m_failed = true;
         m_error = why;
         m_buffer.clear();
+        m_start = 0;
         return Status::Error;
     };
     if (length == 0)
@@ -153,19 +318,11 @@ FrameDecoder::Status FrameDecoder::next(QCborValue *message)
         return fail(QStringLiteral("Quadro de %1 bytes acima do limite de %2 bytes.")
                         .arg(length).arg(m_max));
     }
-    if (quint64(m_buffer.size()) < quint64(length) + kHeaderSize)
+    if (quint64(bufferedBytes()) < quint64(length) + kHeaderSize)
         return Status::NeedMore;
 
-    QCborStreamReader reader(m_buffer.constData() + kHeaderSize, qsizetype(length));
-    QCborValue value = QCborValue::fromCbor(reader);
-    if (reader.lastError() != QCborError::NoError)
-        return fail(QStringLiteral("Mensagem CBOR inválida: %1.").arg(reader.lastError().toString()));
-    if (reader.currentOffset() != qint64(length))
-        return fail(QStringLiteral("Bytes sobrando depois da mensagem no quadro."));
-
-    m_buffer.remove(0, kHeaderSize + int(length));
-    if (message)
-        *message = std::move(value);
+    *body = QByteArrayView(m_buffer.constData() + m_start + kHeaderSize, qsizetype(length));
+    m_start += kHeaderSize + qsizetype(length); // the bytes stay until the next feed()
     return Status::Message;
 }
 

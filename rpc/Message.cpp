@@ -15,6 +15,17 @@ const QString kMessage = QStringLiteral("message");
 
 // Never on the wire: encodeAnswerFrame puts the packet itself in its place.
 const QCborTag kPacketSlotTag = QCborTag(0x5041434B); // "PACK"
+// On the wire: a packet that follows in chunk frames.
+const QCborTag kStreamedPacketTag = QCborTag(0x50535452); // "PSTR"
+// Never on the wire: a streamed packet that its target took.
+const QCborTag kDeliveredPacketTag = QCborTag(0x50444C56); // "PDLV"
+
+qint64 taggedInteger(const QCborValue &value, QCborTag tag)
+{
+    if (!value.isTag() || value.tag() != tag || !value.taggedValue().isInteger())
+        return -1;
+    return qMax<qint64>(-1, value.taggedValue().toInteger());
+}
 
 bool fail(QString *error, const QString &text)
 {
@@ -80,9 +91,27 @@ QCborValue packetSlot(qsizetype index)
 
 qsizetype packetSlotIndex(const QCborValue &value)
 {
-    if (!value.isTag() || value.tag() != kPacketSlotTag || !value.taggedValue().isInteger())
-        return -1;
-    return qsizetype(value.taggedValue().toInteger());
+    return qsizetype(taggedInteger(value, kPacketSlotTag));
+}
+
+QCborValue streamedPacket(qint64 bytes)
+{
+    return QCborValue(kStreamedPacketTag, bytes);
+}
+
+qint64 streamedPacketBytes(const QCborValue &value)
+{
+    return taggedInteger(value, kStreamedPacketTag);
+}
+
+QCborValue deliveredPacket(qsizetype index)
+{
+    return QCborValue(kDeliveredPacketTag, qint64(index));
+}
+
+qsizetype deliveredPacketIndex(const QCborValue &value)
+{
+    return qsizetype(taggedInteger(value, kDeliveredPacketTag));
 }
 
 QCborValue encodeAnswer(const Answer &answer)

@@ -278,6 +278,10 @@ struct PacketReader::Impl
 
     bool fail(const QString &message)
     {
+        if (streaming && !closed && reader && reader->lastError() == QCborError::EndOfFile) {
+            needMore = true; // the header goes on in bytes still to come
+            return false;
+        }
         if (error.isEmpty())
             error = message;
         done = true;
@@ -301,11 +305,26 @@ struct PacketReader::Impl
     bool readDirectText(quint64 length, bool indefinite);
     bool toUtf16(const char *utf8, qsizetype size);
     bool atBreak() const { return pos < bytes.size() && quint8(bytes.at(pos)) == kBreak; }
-    bool truncated() { return fail(invalid(QStringLiteral("o pacote termina antes do fim."))); }
+    bool truncated()
+    {
+        if (streaming && !closed) {
+            needMore = true;
+            return false;
+        }
+        return fail(invalid(QStringLiteral("o pacote termina antes do fim.")));
+    }
+    bool readHeaderNow(); // the header from `bytes`, as far as they go
 
     qsizetype pos = 0;
     qint64 rowCount = -1;   // as the rows array says; -1 when it does not
     bool rowsIndefinite = false;
+
+    // Streaming: the bytes before `bytes` that were read and dropped, the expected length.
+    bool streaming = false;
+    bool closed = false;
+    bool needMore = false;
+    qint64 dropped = 0;
+    qint64 expected = -1;
 
     std::vector<char> utf8; // reused for every text value
     std::vector<char16_t> utf16;
@@ -521,42 +540,94 @@ PacketReader::PacketReader(const QByteArray &encoded) : d(std::make_unique<Impl>
     d->reader = std::make_unique<QCborStreamReader>(d->bytes);
 }
 
+PacketReader::PacketReader(Streaming streaming) : d(std::make_unique<Impl>())
+{
+    d->streaming = true;
+    d->expected = streaming.expectedBytes;
+    d->reader = std::make_unique<QCborStreamReader>(d->bytes);
+}
+
 PacketReader::~PacketReader() = default;
+
+void PacketReader::feed(QByteArrayView bytes)
+{
+    if (!d->streaming || d->closed)
+        return;
+    if (d->inRows && d->pos > 0) {
+        d->bytes.remove(0, d->pos);
+        d->dropped += d->pos;
+        d->pos = 0;
+    }
+    d->bytes.append(bytes.data(), bytes.size());
+    d->needMore = false;
+}
+
+void PacketReader::close()
+{
+    d->closed = true;
+    d->needMore = false;
+}
+
+bool PacketReader::needsMore() const
+{
+    return d->needMore;
+}
 
 bool PacketReader::readHeader()
 {
-    if (!d->reader->isMap() || !d->reader->enterContainer())
-        return d->fail(invalid(QStringLiteral("o conteúdo não é um mapa.")));
+    if (!d->streaming)
+        return d->readHeaderNow();
+    // The header is read again from the start until all of it has come.
+    d->reader = std::make_unique<QCborStreamReader>(d->bytes);
+    d->fields.clear();
+    d->needMore = false;
+    const bool read = d->readHeaderNow();
+    if (read && d->inRows)
+        d->reader.reset(); // it shares the bytes, which the rows then drop as they are read
+    return read;
+}
+
+bool PacketReader::Impl::readHeaderNow()
+{
+    if (!reader->isMap() || !reader->enterContainer())
+        return fail(invalid(QStringLiteral("o conteúdo não é um mapa.")));
     bool haveFields = false;
-    while (d->reader->hasNext() && !d->done) {
+    while (reader->hasNext() && !done) {
         QString key;
-        if (!d->reader->isString() || !readText(*d->reader, &key))
-            return d->fail(invalid(QStringLiteral("chave inválida.")));
+        if (!reader->isString() || !readText(*reader, &key))
+            return fail(invalid(QStringLiteral("chave inválida.")));
         if (key == kFieldsKey) {
-            if (!d->readFieldList())
+            if (!readFieldList())
                 return false;
             haveFields = true;
         } else if (key == kRowsKey) {
-            if (!haveFields)
-                return d->reorderFieldsFirst() && readHeader();
-            if (!d->reader->isArray())
-                return d->fail(invalid(QStringLiteral("a lista de linhas não é uma lista.")));
-            d->rowsIndefinite = !d->reader->isLengthKnown();
-            d->rowCount = d->rowsIndefinite ? -1 : qint64(d->reader->length());
-            if (!d->reader->enterContainer())
-                return d->fail(invalid(QStringLiteral("a lista de linhas não é uma lista.")));
-            d->pos = qsizetype(d->reader->currentOffset());
-            d->inRows = true;
+            if (!haveFields) {
+                if (streaming && !closed) {
+                    needMore = true; // rewritten once the whole packet is here
+                    return false;
+                }
+                return reorderFieldsFirst() && readHeaderNow();
+            }
+            if (!reader->isArray())
+                return fail(invalid(QStringLiteral("a lista de linhas não é uma lista.")));
+            rowsIndefinite = !reader->isLengthKnown();
+            rowCount = rowsIndefinite ? -1 : qint64(reader->length());
+            if (!reader->enterContainer())
+                return fail(invalid(QStringLiteral("a lista de linhas não é uma lista.")));
+            pos = qsizetype(reader->currentOffset());
+            inRows = true;
             return true;
         } else {
-            d->reader->next();
+            reader->next();
         }
-        if (d->streamBroken())
+        if (streamBroken())
             return false;
     }
+    if (streamBroken())
+        return false;
     if (!haveFields)
-        return d->fail(invalid(QStringLiteral("lista de campos ausente.")));
-    d->done = true; // a packet without the rows entry has no rows
+        return fail(invalid(QStringLiteral("lista de campos ausente.")));
+    done = true; // a packet without the rows entry has no rows
     return true;
 }
 
@@ -583,6 +654,19 @@ bool PacketReader::nextRow(PacketRowSink &sink)
 {
     if (d->done || !d->inRows)
         return false;
+    const qsizetype start = d->pos;
+    d->needMore = false;
+    const bool read = readRow(sink);
+    if (!read && d->needMore) {
+        // The row goes on in bytes still to come: read it again from its start then.
+        d->pos = start;
+        --d->rowNumber;
+    }
+    return read;
+}
+
+bool PacketReader::readRow(PacketRowSink &sink)
+{
     const bool last = d->rowsIndefinite ? d->atBreak() : d->rowNumber == d->rowCount;
     if (last) {
         d->done = true;
@@ -607,7 +691,7 @@ bool PacketReader::nextRow(PacketRowSink &sink)
         if (indefinite && d->atBreak())
             return wrongWidth();
         if (!d->readDirectValue(d->fields.at(column).kind, column, sink)) {
-            if (d->done)
+            if (d->done || d->needMore)
                 return false;
             return d->fail(invalid(QStringLiteral("valor de tipo errado no campo %1 da linha %2.")
                                        .arg(d->fields.at(column).name).arg(d->rowNumber)));
@@ -633,7 +717,7 @@ QString PacketReader::errorString() const
 
 qint64 PacketReader::bytesRead() const
 {
-    return d->inRows ? d->pos : d->reader->currentOffset();
+    return d->dropped + (d->inRows || !d->reader ? d->pos : d->reader->currentOffset());
 }
 
 qint64 PacketReader::rowCount() const
@@ -643,7 +727,9 @@ qint64 PacketReader::rowCount() const
 
 qint64 PacketReader::totalBytes() const
 {
-    return d->bytes.size();
+    if (d->streaming && d->expected >= 0)
+        return d->expected;
+    return d->dropped + d->bytes.size();
 }
 
 // ---------------------------------------------------------------------------------------------

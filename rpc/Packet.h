@@ -81,6 +81,14 @@ class PacketReader
 {
 public:
     explicit PacketReader(const QByteArray &encoded);
+    // A reader fed piece by piece (a streamed answer): readHeader() and nextRow() then also
+    // return false while the bytes they need have not come yet (needsMore()); `expectedBytes`,
+    // when known, is the packet's whole length.
+    struct Streaming
+    {
+        qint64 expectedBytes = -1;
+    };
+    explicit PacketReader(Streaming streaming);
     ~PacketReader();
     PacketReader(const PacketReader &) = delete;
     PacketReader &operator=(const PacketReader &) = delete;
@@ -93,11 +101,18 @@ public:
     bool nextRow(PacketRowSink &sink);      // the same, for loaders that store values directly
     bool hasError() const;
     QString errorString() const;
+    // Streaming: more of the packet; only what is not read yet is kept.
+    void feed(QByteArrayView bytes);
+    // Streaming: no more bytes will come; a packet cut short is an error from now on.
+    void close();
+    bool needsMore() const;
     qint64 rowCount() const;                // as the packet says, after readHeader; -1 unknown
     qint64 bytesRead() const;               // progress through the encoded packet
     qint64 totalBytes() const;
 
 private:
+    bool readRow(PacketRowSink &sink);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -1,4 +1,5 @@
 #include "rpc/RpcClient.h"
+#include "rpc/Packet.h"
 
 #include <QCborMap>
 #include <QCryptographicHash>
@@ -6,6 +7,9 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+
+#include <utility>
+#include <vector>
 #include <QSslConfiguration>
 
 namespace rpc {
@@ -236,14 +240,14 @@ bool RpcClient::sendRequest(const Request &request, int timeoutMs)
     return sendBytes(encodeFrame(encodeRequest(request)), timeoutMs);
 }
 
-std::optional<QCborValue> RpcClient::readMessage(int timeoutMs, QString *error)
+std::optional<QByteArrayView> RpcClient::readBody(const QDeadlineTimer &deadline,
+                                                  QString *error)
 {
-    const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        QCborValue message;
-        switch (m_decoder.next(&message)) {
+        QByteArrayView body;
+        switch (m_decoder.nextBody(&body)) {
         case FrameDecoder::Status::Message:
-            return message;
+            return body;
         case FrameDecoder::Status::Error:
             fail(Failure::Protocol, m_decoder.errorString(), error);
             abort(); // the stream cannot be resynchronised
@@ -267,8 +271,143 @@ std::optional<QCborValue> RpcClient::readMessage(int timeoutMs, QString *error)
     }
 }
 
+std::optional<QCborValue> RpcClient::readMessage(int timeoutMs, QString *error)
+{
+    const std::optional<QByteArrayView> body = readBody(QDeadlineTimer(timeoutMs), error);
+    if (!body)
+        return std::nullopt;
+    QString why;
+    std::optional<QCborValue> message = decodeMessageBody(*body, &why);
+    if (!message) {
+        fail(Failure::Protocol, why, error);
+        abort();
+    }
+    return message;
+}
+
+namespace {
+
+// The streamed packets' lengths, in the order of the value.
+void collectStreamed(const QCborValue &value, QList<qint64> *lengths)
+{
+    const qint64 bytes = streamedPacketBytes(value);
+    if (bytes >= 0) {
+        lengths->append(bytes);
+    } else if (value.isArray()) {
+        for (const QCborValue &element : value.toArray())
+            collectStreamed(element, lengths);
+    } else if (value.isMap()) {
+        const QCborMap map = value.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            collectStreamed(it.value(), lengths);
+    } else if (value.isTag()) {
+        collectStreamed(value.taggedValue(), lengths);
+    }
+}
+
+// The value with each streamed packet replaced by what `place` gives for its index.
+QCborValue placeStreamed(const QCborValue &value, qsizetype *index,
+                         const std::function<QCborValue(qsizetype)> &place)
+{
+    if (streamedPacketBytes(value) >= 0)
+        return place((*index)++);
+    if (value.isArray()) {
+        QCborArray array;
+        for (const QCborValue &element : value.toArray())
+            array.append(placeStreamed(element, index, place));
+        return array;
+    }
+    if (value.isMap()) {
+        QCborMap map;
+        const QCborMap source = value.toMap();
+        for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+            map.insert(it.key(), placeStreamed(it.value(), index, place));
+        return map;
+    }
+    if (value.isTag())
+        return QCborValue(value.tag(), placeStreamed(value.taggedValue(), index, place));
+    return value;
+}
+
+} // namespace
+
+// Reads the chunks of a streamed answer whose head is `answer`, straight into the targets.
+bool RpcClient::receiveStreamed(Answer *answer, const QDeadlineTimer &deadline,
+                                const PacketTargets &targets, QString *error)
+{
+    QList<qint64> lengths;
+    collectStreamed(answer->value, &lengths);
+    if (lengths.isEmpty())
+        return true;
+    struct Incoming
+    {
+        PacketTarget *target = nullptr;
+        QByteArray bytes; // without a target
+        qint64 left = 0;
+    };
+    std::vector<Incoming> packets(size_t(lengths.size()));
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        Incoming &in = packets[size_t(i)];
+        in.target = targets ? targets(i) : nullptr;
+        in.left = lengths.at(i);
+        if (in.target)
+            in.target->begin(in.left);
+    }
+    const auto broken = [&](Failure failure, const QString &text) {
+        for (Incoming &in : packets) {
+            if (in.target)
+                in.target->abandon();
+        }
+        if (failure == Failure::Protocol) {
+            fail(failure, text, error);
+            abort(); // the stream cannot be resynchronised
+        }
+        return false;
+    };
+    size_t current = 0;
+    const auto skipComplete = [&] {
+        while (current < packets.size() && packets[current].left == 0) {
+            if (packets[current].target)
+                packets[current].target->end();
+            ++current;
+        }
+    };
+    skipComplete();
+    for (quint64 seq = 0; current < packets.size(); ++seq) {
+        const std::optional<QByteArrayView> body = readBody(deadline, error);
+        if (!body)
+            return broken(m_failure, {});
+        Chunk chunk;
+        if (!isChunkBody(*body) || !decodeChunk(*body, &chunk))
+            return broken(Failure::Protocol,
+                          QStringLiteral("pedaço %1 da resposta malformado.").arg(seq));
+        Incoming &in = packets[current];
+        if (chunk.id != answer->id || chunk.seq != seq || chunk.data.isEmpty()
+            || chunk.data.size() > in.left)
+            return broken(Failure::Protocol,
+                          QStringLiteral("pedaço %1 da resposta %2 fora de ordem ou de tamanho "
+                                         "errado.").arg(seq).arg(answer->id));
+        if (in.target)
+            in.target->feed(chunk.data);
+        else
+            in.bytes.append(chunk.data.data(), chunk.data.size());
+        in.left -= chunk.data.size();
+        skipComplete();
+        if (chunk.last != (current == packets.size()))
+            return broken(Failure::Protocol,
+                          QStringLiteral("fim da resposta %1 fora do lugar.").arg(answer->id));
+    }
+    qsizetype index = 0;
+    answer->value = placeStreamed(answer->value, &index, [&](qsizetype i) -> QCborValue {
+        Incoming &in = packets[size_t(i)];
+        return in.target ? deliveredPacket(i) : packetValue(std::exchange(in.bytes, {}));
+    });
+    return true;
+}
+
 std::optional<Answer> RpcClient::call(const QString &method, const QCborArray &args,
-                                      QString *error, const QString &requestId, int timeoutMs)
+                                      QString *error, const QString &requestId, int timeoutMs,
+                                      const PacketTargets &targets)
 {
     const Request request{m_nextId++, method, args, requestId};
     const QDeadlineTimer deadline(timeoutMs);
@@ -279,22 +418,48 @@ std::optional<Answer> RpcClient::call(const QString &method, const QCborArray &a
             *error = sendError;
         return std::nullopt;
     }
+    return awaitAnswer(request.id, int(qMax<qint64>(1, deadline.remainingTime())), error,
+                       targets);
+}
+
+std::optional<Answer> RpcClient::awaitAnswer(qint64 requestId, int timeoutMs, QString *error,
+                                             const PacketTargets &targets)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    m_failure = Failure::None;
     for (;;) {
-        const std::optional<QCborValue> message =
-            readMessage(int(qMax<qint64>(1, deadline.remainingTime())), error);
-        if (!message) {
+        const std::optional<QByteArrayView> body = readBody(deadline, error);
+        if (!body) {
             if (m_failure == Failure::Timeout)
                 abort(); // a late answer must not be read as the next call's
             return std::nullopt;
         }
+        Chunk chunk;
+        if (isChunkBody(*body)) {
+            // A chunk of an answer given up on; one of this call's before its head is wrong.
+            if (!decodeChunk(*body, &chunk) || chunk.id == requestId) {
+                fail(Failure::Protocol, QStringLiteral("pedaço de resposta inesperado."), error);
+                abort();
+                return std::nullopt;
+            }
+            continue;
+        }
+        QString why;
+        const std::optional<QCborValue> message = decodeMessageBody(*body, &why);
         Answer answer;
-        if (!decodeAnswer(*message, &answer, error)) {
-            m_failure = Failure::Protocol;
+        if (!message || !decodeAnswer(*message, &answer, &why)) {
+            fail(Failure::Protocol, why, error);
             abort();
             return std::nullopt;
         }
-        if (answer.id == request.id)
+        if (answer.id == requestId) {
+            if (!receiveStreamed(&answer, deadline, targets, error)) {
+                if (m_failure == Failure::Timeout)
+                    abort();
+                return std::nullopt;
+            }
             return answer;
+        }
         // An answer nobody asked for: the server refusing the connection (too many of them).
         if (answer.id == 0 && !answer.ok) {
             m_failure = Failure::Refused;
@@ -308,9 +473,9 @@ std::optional<Answer> RpcClient::call(const QString &method, const QCborArray &a
 
 std::optional<Answer> RpcClient::callResending(const QString &method, const QCborArray &args,
                                                QString *error, const QString &requestId,
-                                               int timeoutMs)
+                                               int timeoutMs, const PacketTargets &targets)
 {
-    std::optional<Answer> answer = call(method, args, error, requestId, timeoutMs);
+    std::optional<Answer> answer = call(method, args, error, requestId, timeoutMs, targets);
     if (answer || m_failure != Failure::Lost || m_host.isEmpty())
         return answer;
     if (!connectToServer(m_host, m_port, m_connectTimeoutMs, error))
@@ -319,7 +484,7 @@ std::optional<Answer> RpcClient::callResending(const QString &method, const QCbo
         m_failure = Failure::Connect;
         return std::nullopt;
     }
-    return call(method, args, error, requestId, timeoutMs);
+    return call(method, args, error, requestId, timeoutMs, targets);
 }
 
 std::optional<QString> RpcClient::login(const QString &operatorCode, const QString &password,

@@ -5,6 +5,7 @@
 
 #include "rpc/Frame.h"
 #include "rpc/Message.h"
+#include "rpc/PacketTarget.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -61,13 +62,21 @@ public:
     std::optional<QCborValue> readMessage(int timeoutMs, QString *error);
 
     // Sends one request and waits for its answer (answers of calls given up on are skipped).
+    // The packets of a streamed answer go to `targets` as their chunks arrive (their places in
+    // the value become deliveredPacket); without a target a packet is gathered and put in the
+    // value as packetValue. A chunk out of order or of another answer is a Protocol failure.
     std::optional<Answer> call(const QString &method, const QCborArray &args, QString *error,
-                               const QString &requestId = {}, int timeoutMs = 30000);
+                               const QString &requestId = {}, int timeoutMs = 30000,
+                               const PacketTargets &targets = {});
+    // The answer to the request `requestId` sent before (sendRequest), as call() reads it.
+    std::optional<Answer> awaitAnswer(qint64 requestId, int timeoutMs, QString *error,
+                                      const PacketTargets &targets = {});
     // As call(); when the connection is lost before the answer, connects again once and
     // sends the same request id, so the server runs the call at most once.
     std::optional<Answer> callResending(const QString &method, const QCborArray &args,
                                         QString *error, const QString &requestId,
-                                        int timeoutMs = 30000);
+                                        int timeoutMs = 30000,
+                                        const PacketTargets &targets = {});
     // Login with operator code and password; on success the session token. A refused
     // login gives nullopt with the server's message in `error`.
     std::optional<QString> login(const QString &operatorCode, const QString &password,
@@ -80,6 +89,10 @@ private:
     bool fail(Failure failure, const QString &text, QString *error);
     bool waitSlice(const QDeadlineTimer &deadline, bool forWrite);
     bool startTls(int timeoutMs, QString *error);
+    // The body of the next whole frame, valid until the next read.
+    std::optional<QByteArrayView> readBody(const QDeadlineTimer &deadline, QString *error);
+    bool receiveStreamed(Answer *answer, const QDeadlineTimer &deadline,
+                         const PacketTargets &targets, QString *error);
 
     QSslSocket m_socket;
     FrameDecoder m_decoder;

@@ -12,6 +12,8 @@ namespace {
 constexpr qint64 kReadChunk = 64 * 1024;
 constexpr int kRetryMs = 20;
 constexpr qint64 kOwnBytes = 64 * 1024;
+// A streamed answer is written on while less than this waits in the socket.
+constexpr qint64 kStreamWindow = 4 * 1024 * 1024;
 } // namespace
 
 Connection::Connection(QTcpSocket *socket, const QHostAddress &peer, Dispatcher &dispatcher,
@@ -40,7 +42,7 @@ Connection::Connection(QTcpSocket *socket, const QHostAddress &peer, Dispatcher 
     });
     connect(m_socket, &QTcpSocket::readyRead, this, &Connection::serve);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
-        reportUnsent();
+        pump();
         serve();
     });
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
@@ -71,7 +73,7 @@ void Connection::drop(const QString &why)
 
 bool Connection::ownAnswersWaiting() const
 {
-    return m_checkingPassword || m_calling || m_answerDelay.isActive()
+    return m_checkingPassword || m_calling || m_answerDelay.isActive() || m_sending
            || m_socket->bytesToWrite() > m_config.maxUnsentPerConnection;
 }
 
@@ -222,10 +224,22 @@ void Connection::answerOrHold(const rpc::Answer &answer)
     write(answer);
 }
 
+// The next request is read only once the whole answer is written, so answers keep their order.
 void Connection::write(const rpc::Answer &answer)
 {
-    for (const QByteArray &piece : rpc::encodeAnswerFrame(answer))
-        m_socket->write(piece);
+    m_sending.emplace(answer, m_config.streamChunkBytes);
+    pump();
+}
+
+void Connection::pump()
+{
+    const qint64 window = qMin(kStreamWindow, m_config.maxUnsentPerConnection);
+    while (m_sending && m_socket->bytesToWrite() < window) {
+        for (const QByteArray &piece : m_sending->next())
+            m_socket->write(piece);
+        if (m_sending->atEnd())
+            m_sending.reset();
+    }
     reportUnsent();
 }
 
@@ -240,9 +254,10 @@ void Connection::sessionChanged()
         m_loginTimer.start();
 }
 
+// What a streamed answer has still to write counts as unsent already.
 void Connection::reportUnsent()
 {
-    const qint64 now = m_socket->bytesToWrite();
+    const qint64 now = m_socket->bytesToWrite() + (m_sending ? m_sending->remainingBytes() : 0);
     m_load.addUnsent(now - m_unsentReported);
     m_unsentReported = now;
 }

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
+#include <optional>
 
 namespace server {
 
@@ -38,6 +39,7 @@ private:
     void await(const QFuture<rpc::Answer> &call);
     void answerOrHold(const rpc::Answer &answer);
     void write(const rpc::Answer &answer);
+    void pump();
     void sessionChanged();
     void reportUnsent();
     bool ownAnswersWaiting() const;
@@ -59,6 +61,8 @@ private:
     QTimer m_loginTimer;  // a connection without a session
     QTimer m_answerDelay; // holds the answer of a failed login
     rpc::Answer m_heldAnswer;
+    // The answer being written: a streamed one leaves chunk by chunk as the socket drains.
+    std::optional<rpc::AnswerFrames> m_sending;
     bool m_checkingPassword = false;
     bool m_calling = false; // a call of this connection is on the shared queue
     qint64 m_frameBytesTaken = 0;

@@ -46,6 +46,10 @@ void addOptions(QCommandLineParser &parser)
         {QStringLiteral("max-login-frame"),
          QStringLiteral("Tamanho máximo de um quadro antes de Login/Attach, em bytes."),
          QStringLiteral("BYTES"), QString::number(ServerConfig().maxLoginFrameSize)},
+        {QStringLiteral("stream-chunk"),
+         QStringLiteral("Bytes de pacote por pedaço de uma resposta em pedaços; uma resposta "
+                        "com mais pacotes que isso vai em pedaços."),
+         QStringLiteral("BYTES"), QString::number(ServerConfig().streamChunkBytes)},
         {QStringLiteral("frame-budget"),
          QStringLiteral("Bytes de quadros em recepção somando todas as conexões."),
          QStringLiteral("BYTES"), QString::number(ServerConfig().frameBudget)},
@@ -116,11 +120,13 @@ std::optional<QSslConfiguration> loadTls(const QString &certPath, const QString 
 bool readLimits(const QCommandLineParser &parser, ServerConfig *config, QString *error)
 {
     quint64 loginFrame = 0, budget = 0, frameTimeout = 0, loginTimeout = 0, connections = 0,
-            perAddress = 0;
+            perAddress = 0, chunk = 0;
     if (!positiveNumber(parser, QStringLiteral("max-login-frame"), 64, 0xFFFFFFFFu, &loginFrame,
                         error)
         || !positiveNumber(parser, QStringLiteral("frame-budget"), 4096, quint64(1) << 40,
                            &budget, error)
+        || !positiveNumber(parser, QStringLiteral("stream-chunk"), 1024, 16u << 20, &chunk,
+                           error)
         || !positiveNumber(parser, QStringLiteral("frame-timeout"), 1, 3600, &frameTimeout,
                            error)
         || !positiveNumber(parser, QStringLiteral("login-timeout"), 1, 3600, &loginTimeout,
@@ -132,6 +138,7 @@ bool readLimits(const QCommandLineParser &parser, ServerConfig *config, QString 
         return false;
     config->maxLoginFrameSize = quint32(qMin(loginFrame, quint64(config->maxFrameSize)));
     config->frameBudget = qint64(budget);
+    config->streamChunkBytes = qsizetype(chunk);
     config->frameTimeout = std::chrono::seconds(frameTimeout);
     config->loginTimeout = std::chrono::seconds(loginTimeout);
     config->maxConnections = int(connections);

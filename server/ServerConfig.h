@@ -22,6 +22,8 @@ struct ServerConfig
     quint32 maxLoginFrameSize = 64 * 1024;             // before: a login is tiny
     // Bytes of frames being received, over all connections; reading waits above it.
     qint64 frameBudget = 256LL * 1024 * 1024;
+    // An answer whose packets pass this goes in chunk frames of this many packet bytes.
+    qsizetype streamChunkBytes = rpc::kChunkBytes;
     // Answers written and not yet read by the client: one connection, and all of them.
     qint64 maxUnsentPerConnection = 8LL * 1024 * 1024;
     qint64 maxUnsentTotal = 256LL * 1024 * 1024;

@@ -102,7 +102,8 @@ bool TNetConnection::attach(QString *error)
     return false;
 }
 
-QCborValue TNetConnection::AppServer(const QString &method, const QCborArray &args)
+QCborValue TNetConnection::AppServer(const QString &method, const QCborArray &args,
+                                     const std::vector<platform::TClientDataSet *> &streamInto)
 {
     if (!Connected()) {
         try {
@@ -114,8 +115,13 @@ QCborValue TNetConnection::AppServer(const QString &method, const QCborArray &ar
     }
     const QString requestId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString error;
-    const std::optional<rpc::Answer> answer =
-        m_client->callResending(method, args, &error, requestId, m_callTimeoutMs);
+    const rpc::PacketTargets targets = [&streamInto](qsizetype index) -> rpc::PacketTarget * {
+        return index < qsizetype(streamInto.size()) ? streamInto[size_t(index)]->StreamTarget()
+                                                    : nullptr;
+    };
+    const std::optional<rpc::Answer> answer = m_client->callResending(
+        method, args, &error, requestId, m_callTimeoutMs,
+        streamInto.empty() ? rpc::PacketTargets() : targets);
     if (!answer) {
         const bool refused = m_refused || turnedAway();
         error = operatorText(error);

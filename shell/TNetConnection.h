@@ -6,12 +6,15 @@
 #include "rpc/Frame.h"
 #include "rpc/RpcClient.h"
 
+#include "platform/TClientDataSet.h"
+
 #include <QCborArray>
 #include <QCborValue>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace shell {
 
@@ -56,8 +59,12 @@ public:
     // Calls `method` with `args` and returns its value. Connects first when closed. When the
     // connection drops before the answer, it reconnects once and sends the same request id
     // again, so the server runs the call once. An error answer or a transport failure throws
-    // EServerError.
-    QCborValue AppServer(const QString &method, const QCborArray &args = {});
+    // EServerError. The packets of a streamed answer are read straight into `streamInto` (the
+    // first packet of the answer into the first set, and so on) as they arrive; the value holds
+    // rpc::deliveredPacket in their places, for SetData of those sets. Packets beyond the list
+    // come in the value itself.
+    QCborValue AppServer(const QString &method, const QCborArray &args = {},
+                         const std::vector<platform::TClientDataSet *> &streamInto = {});
 
 private:
     void connectOrThrow();

@@ -36,34 +36,40 @@ QCborValue packet(const platform::TClientDataSet &dataSet)
 QCborValue GetCompensacao(shell::TNetConnection &net, const QString &empresa,
                           double dtCompIni, double dtCompFin, double dtLancIni,
                           double dtLancFin, const QString &operadores,
-                          const QString &fornecedores)
+                          const QString &fornecedores,
+                          const std::vector<platform::TClientDataSet *> &into)
 {
     return net.AppServer(QStringLiteral("GetCompensacao"),
                          {empresa, date(dtCompIni), date(dtCompFin), date(dtLancIni),
-                          date(dtLancFin), operadores, fornecedores});
+                          date(dtLancFin), operadores, fornecedores},
+                         into);
 }
 
 QCborValue GetContaItensComp(shell::TNetConnection &net, const QString &cdEmpresa,
-                             const QString &nrLancCompPag, const QString &idTpItUtlComPag)
+                             const QString &nrLancCompPag, const QString &idTpItUtlComPag,
+                             const std::vector<platform::TClientDataSet *> &into)
 {
     return net.AppServer(QStringLiteral("GetContaItensComp"),
-                         {cdEmpresa, nrLancCompPag, idTpItUtlComPag});
+                         {cdEmpresa, nrLancCompPag, idTpItUtlComPag}, into);
 }
 
 QCborValue GetBoletosPag(shell::TNetConnection &net, const QString &empresa,
-                         const QString &fornecedor)
+                         const QString &fornecedor,
+                         const std::vector<platform::TClientDataSet *> &into)
 {
-    return net.AppServer(QStringLiteral("GetBoletosPag"), {empresa, fornecedor});
+    return net.AppServer(QStringLiteral("GetBoletosPag"), {empresa, fornecedor}, into);
 }
 
-QCborValue GetBoletosRec(shell::TNetConnection &net, const BoletosRecCriteria &c)
+QCborValue GetBoletosRec(shell::TNetConnection &net, const BoletosRecCriteria &c,
+                         const std::vector<platform::TClientDataSet *> &into)
 {
     return net.AppServer(QStringLiteral("GetBoletosRec"),
                          {c.empresa, c.clientes, c.documentoIni, c.documentoFin,
                           c.filiaisOrigem, c.filiaisLanc, c.nossoNumero, integer(c.protestado),
                           date(c.dtVencIni), date(c.dtVencFin), c.tiposBaixa, c.duplicatas,
                           c.contasCorrentes, number(c.valorMin), number(c.valorMax),
-                          integer(c.status)});
+                          integer(c.status)},
+                         into);
 }
 
 QCborValue GetDuplicata(shell::TNetConnection &net)
@@ -78,13 +84,15 @@ QCborValue GetGeral_Rec(shell::TNetConnection &net)
 
 QCborValue GetDebitos(shell::TNetConnection &net, const QString &empresa, double dtMovIni,
                       double dtMovFin, double valorMin, double valorMax,
-                      const QString &tiposDebito, const QString &contasCorrentes)
+                      const QString &tiposDebito, const QString &contasCorrentes,
+                      const std::vector<platform::TClientDataSet *> &into)
 {
     return net.AppServer(QStringLiteral("GetDebitos"),
                          {empresa, date(dtMovIni), date(dtMovFin),
                           number(shell::RoundDec(valorMin, 2)),
                           number(shell::RoundDec(valorMax, 2)), tiposDebito,
-                          contasCorrentes});
+                          contasCorrentes},
+                         into);
 }
 
 QCborValue GetVdAjBolPag(shell::TNetConnection &net, const QString &cdFiliBPag,

@@ -4,9 +4,13 @@
 // numbers as double, integers as integer, record sets as their data packet) and returns the
 // method's raw value: the caller runs it through CheckResultServ (or reads the status answer)
 // inside its busy frame, before loading anything. A transport failure throws EServerError.
+// The lists name the record sets they are for (`into`): a large answer is read straight into
+// them as it arrives, and the value then stands for what they received, for their SetData.
 
 #include <QCborValue>
 #include <QString>
+
+#include <vector>
 
 namespace platform { class TClientDataSet; }
 namespace shell { class TNetConnection; }
@@ -39,15 +43,19 @@ struct BoletosRecCriteria
 QCborValue GetCompensacao(shell::TNetConnection &net, const QString &empresa,
                           double dtCompIni, double dtCompFin, double dtLancIni,
                           double dtLancFin, const QString &operadores,
-                          const QString &fornecedores);
+                          const QString &fornecedores,
+                          const std::vector<platform::TClientDataSet *> &into = {});
 // Payable boletos and offset items of a listed compensation: an array of two packets.
 QCborValue GetContaItensComp(shell::TNetConnection &net, const QString &cdEmpresa,
-                             const QString &nrLancCompPag, const QString &idTpItUtlComPag);
+                             const QString &nrLancCompPag, const QString &idTpItUtlComPag,
+                             const std::vector<platform::TClientDataSet *> &into = {});
 // Payable boletos of a supplier in the company: a packet for cdsBoletosPag.
 QCborValue GetBoletosPag(shell::TNetConnection &net, const QString &empresa,
-                         const QString &fornecedor);
+                         const QString &fornecedor,
+                         const std::vector<platform::TClientDataSet *> &into = {});
 // Receivable boletos to offer: a packet for cdsBoletosRec.
-QCborValue GetBoletosRec(shell::TNetConnection &net, const BoletosRecCriteria &criteria);
+QCborValue GetBoletosRec(shell::TNetConnection &net, const BoletosRecCriteria &criteria,
+                         const std::vector<platform::TClientDataSet *> &into = {});
 // Duplicatas for the receivable filter's picker.
 QCborValue GetDuplicata(shell::TNetConnection &net);
 // General receivable parameters (QTDIAANTBOLR, QTDIAAPOBOLR).
@@ -56,7 +64,8 @@ QCborValue GetGeral_Rec(shell::TNetConnection &net);
 // decimals.
 QCborValue GetDebitos(shell::TNetConnection &net, const QString &empresa, double dtMovIni,
                       double dtMovFin, double valorMin, double valorMax,
-                      const QString &tiposDebito, const QString &contasCorrentes);
+                      const QString &tiposDebito, const QString &contasCorrentes,
+                      const std::vector<platform::TClientDataSet *> &into = {});
 // Adjustments of the type already registered for the payable boleto: a packet for
 // cdsAjBolPag.
 QCborValue GetVdAjBolPag(shell::TNetConnection &net, const QString &cdFiliBPag,

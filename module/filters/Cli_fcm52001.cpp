@@ -392,7 +392,7 @@ void TfrmFiltroCntReceber::RunQuery()
     criteria.status = cbbStatus->currentIndex();
     screen::TfrmCompContPag &form = Tela();
     const QCborValue packet =
-        shell::CheckResultServ(data::GetBoletosRec(*form.netCompContPag, criteria), true, 0);
+        shell::CheckResultServ(data::GetBoletosRec(*form.netCompContPag, criteria, {form.cdsBoletosRec}), true, 0);
     form.cdsBoletosRec->SetData(packet);
 }
 

@@ -155,7 +155,7 @@ void TfrmFiltroCompPag::RunQuery()
         data::GetCompensacao(*form.netCompContPag, Cli_fcm52002::stEmpr,
                              depDtCompIni->GetDate(), depDtCompFin->GetDate(),
                              depDtLancIni->GetDate(), depDtLancFin->GetDate(), operadores,
-                             fornecedores),
+                             fornecedores, {form.cdsCompensacao}),
         true, 0);
     form.cdsCompensacao->SetData(packet);
 }

@@ -167,7 +167,7 @@ void TfrmFiltroLancDeb::RunQuery()
     const QCborValue packet = shell::CheckResultServ(
         data::GetDebitos(*form.netCompContPag, Cli_fcm52003::stEmpr, depDtLancIni->GetDate(),
                          depDtLancFin->GetDate(), nedValorIni->GetNumber(),
-                         nedValorFin->GetNumber(), tipos, contas),
+                         nedValorFin->GetNumber(), tipos, contas, {form.cdsDebitos}),
         true, 0);
     form.cdsDebitos->SetData(packet);
 }

@@ -422,16 +422,16 @@ void TfrmCompContPag::GetContaItensCompensacao()
     if (cdsCompensacao->State() != TDataSetState::dsBrowse || cdsCompensacao->IsEmpty())
         return;
     const QString kind = compText("IDTPITUTLCOMPAG");
+    platform::TClientDataSet *offered = kind == QLatin1String("0") ? cdsBoletosRec : cdsDebitos;
     const shell::BusyGuard busy(shell::Application_MainForm());
     const QCborArray items =
         shell::CheckResultServ(data::GetContaItensComp(*netCompContPag, compText("CDEMPRESA"),
-                                                       compText("NRLANCCOMPPAG"), kind),
+                                                       compText("NRLANCCOMPPAG"), kind,
+                                                       {cdsBoletosPag, offered}),
                                true, 0)
             .toArray();
     // Both lists or neither: a bad second packet must not leave the first one replaced.
-    platform::SetDataAll({{cdsBoletosPag, items.at(0)},
-                          {kind == QLatin1String("0") ? cdsBoletosRec : cdsDebitos,
-                           items.at(1)}});
+    platform::SetDataAll({{cdsBoletosPag, items.at(0)}, {offered, items.at(1)}});
 }
 
 void TfrmCompContPag::cdsCompensacaoAfterScroll(platform::TClientDataSet *)

@@ -84,7 +84,8 @@ void TfrmCompContPag::getBoletosPag(bool keepPosition)
     {
         const shell::BusyGuard busy(shell::Application_MainForm());
         cdsBoletosPag->SetData(shell::CheckResultServ(
-            data::GetBoletosPag(*netCompContPag, edtCdEmpresa->Text(), supplier), true, 0));
+            data::GetBoletosPag(*netCompContPag, edtCdEmpresa->Text(), supplier,
+                                {cdsBoletosPag}), true, 0));
     }
     if (keepPosition)
         cdsBoletosPag->Locate(kPayableKey, current);

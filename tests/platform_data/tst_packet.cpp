@@ -2,7 +2,9 @@
 // be refused without touching the record set.
 
 #include "platform/TClientDataSet.h"
+#include "rpc/Message.h"
 #include "rpc/Packet.h"
+#include "rpc/PacketTarget.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -79,6 +81,9 @@ private slots:
     void rowsCarryTheirCount();
     void everyEncodingOfAValueIsRead();
     void everyCutOfAPacketIsRefused();
+    void streamedPacketReadsTheSameInAnyPieces_data();
+    void streamedPacketReadsTheSameInAnyPieces();
+    void streamedPacketCutShortIsRefusedAndContentKept();
 };
 
 void tst_Packet::recordSetRoundTripKeepsNullsDatesAndAccents()
@@ -304,6 +309,71 @@ void tst_Packet::everyCutOfAPacketIsRefused()
         QVERIFY2(!rpc::decodePacket(whole.left(size), &error), qPrintable(QString::number(size)));
         QVERIFY2(error.startsWith(QStringLiteral("Pacote de dados inválido: ")), qPrintable(error));
     }
+}
+
+void tst_Packet::streamedPacketReadsTheSameInAnyPieces_data()
+{
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<int>("piece");
+    const QByteArray written = rpc::encodePacket({kFields, sampleRows()});
+    QCborArray fields, rows;
+    for (const rpc::FieldDef &field : kFields)
+        fields.append(fieldDef(field.name, rpc::kindName(field.kind), field.size));
+    for (const QList<QVariant> &row : sampleRows())
+        rows.append(QCborArray::fromVariantList(row));
+    const QByteArray rowsFirst = plainPacket(fields, rows).toCbor();
+    for (int piece : {1, 2, 3, 7, 64, 100000}) {
+        QTest::addRow("written, pieces of %d", piece) << written << piece;
+        QTest::addRow("rows before fields, pieces of %d", piece) << rowsFirst << piece;
+    }
+}
+
+// A streamed answer hands a record set its packet in pieces cut anywhere: inside a text, a
+// number, a row head or the field list.
+void tst_Packet::streamedPacketReadsTheSameInAnyPieces()
+{
+    QFETCH(QByteArray, packet);
+    QFETCH(int, piece);
+    TClientDataSet cds;
+    defineFields(cds);
+    rpc::PacketTarget *target = cds.StreamTarget();
+    target->begin(packet.size());
+    for (qsizetype at = 0; at < packet.size(); at += piece)
+        target->feed(QByteArrayView(packet).sliced(at, qMin<qsizetype>(piece, packet.size() - at)));
+    target->end();
+    QVERIFY(!cds.Active()); // nothing changes before SetData
+    cds.SetData(rpc::deliveredPacket(0));
+    QCOMPARE(rowsOf(cds), sampleRows());
+}
+
+void tst_Packet::streamedPacketCutShortIsRefusedAndContentKept()
+{
+    const QByteArray packet = rpc::encodePacket({kFields, sampleRows()});
+    TClientDataSet cds;
+    defineFields(cds);
+    cds.SetData(rpc::packetValue(rpc::encodePacket({kFields, sampleRows().mid(1, 1)})));
+    const auto before = rowsOf(cds);
+    for (qsizetype size : {qsizetype(5), packet.size() / 2, packet.size() - 1}) {
+        rpc::PacketTarget *target = cds.StreamTarget();
+        target->begin(packet.size());
+        target->feed(QByteArrayView(packet).first(size));
+        target->end();
+        try {
+            cds.SetData(rpc::deliveredPacket(0));
+            QFAIL("a packet cut short was loaded");
+        } catch (const EDatabaseError &e) {
+            QVERIFY2(e.Message().startsWith(QStringLiteral("Pacote de dados inválido: ")),
+                     qPrintable(e.Message()));
+        }
+        QCOMPARE(rowsOf(cds), before);
+    }
+    // An answer that broke off leaves nothing to load.
+    rpc::PacketTarget *target = cds.StreamTarget();
+    target->begin(packet.size());
+    target->feed(packet);
+    target->abandon();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, cds.SetData(rpc::deliveredPacket(0)));
+    QCOMPARE(rowsOf(cds), before);
 }
 
 QTEST_GUILESS_MAIN(tst_Packet)

@@ -42,6 +42,9 @@ private slots:
     void answerRoundTrip();
     void answerFrameCarriesItsPacketsInPlace_data();
     void answerFrameCarriesItsPacketsInPlace();
+    void largeAnswerLeavesInChunks();
+    void refusesMalformedChunk_data();
+    void refusesMalformedChunk();
     void refusesMalformedRequest_data();
     void refusesMalformedRequest();
 };
@@ -200,6 +203,76 @@ void tst_Frame::answerFrameCarriesItsPacketsInPlace()
     QVERIFY2(rpc::decodeAnswer(message, &got, &error), qPrintable(error));
     QCOMPARE(got.id, 3);
     QCOMPARE(got.value, expected);
+}
+
+// Above the chunk size an answer is a head with the packets' lengths, then numbered chunks
+// that hold the packets' bytes in order, the last one marked.
+void tst_Frame::largeAnswerLeavesInChunks()
+{
+    rpc::Answer sent{9, true, QCborArray{rpc::packetSlot(0), rpc::packetSlot(1)}, {}, {}};
+    sent.packets = {QByteArray(50, 'a'), QByteArray(35, 'b')};
+    rpc::AnswerFrames frames(sent, 16);
+    QVERIFY(frames.streamed());
+    QCOMPARE(frames.remainingBytes(), 85);
+    FrameDecoder decoder;
+    for (const QByteArray &piece : frames.next())
+        decoder.feed(piece);
+    QCborValue head;
+    QCOMPARE(decoder.next(&head), FrameDecoder::Status::Message);
+    rpc::Answer got;
+    QString error;
+    QVERIFY2(rpc::decodeAnswer(head, &got, &error), qPrintable(error));
+    QCOMPARE(got.value, QCborValue(QCborArray{rpc::streamedPacket(50), rpc::streamedPacket(35)}));
+    QByteArray bytes;
+    quint64 seq = 0;
+    bool last = false;
+    while (!frames.atEnd()) {
+        QVERIFY(!last);
+        for (const QByteArray &piece : frames.next())
+            decoder.feed(piece);
+        QByteArrayView body;
+        QCOMPARE(decoder.nextBody(&body), FrameDecoder::Status::Message);
+        rpc::Chunk chunk;
+        QVERIFY(rpc::isChunkBody(body) && rpc::decodeChunk(body, &chunk));
+        QCOMPARE(chunk.id, 9);
+        QCOMPARE(chunk.seq, seq++);
+        QVERIFY(chunk.data.size() <= 16);
+        bytes += chunk.data.toByteArray();
+        last = chunk.last;
+    }
+    QVERIFY(last);
+    QCOMPARE(seq, 7u); // 4 + 3: no chunk spans two packets
+    QCOMPARE(bytes, QByteArray(50, 'a') + QByteArray(35, 'b'));
+    QCOMPARE(frames.remainingBytes(), 0);
+    // Within the chunk size it is one frame, as before.
+    rpc::AnswerFrames small(sent, 1024);
+    QVERIFY(!small.streamed());
+    QVERIFY(!small.next().isEmpty());
+    QVERIFY(small.atEnd());
+}
+
+void tst_Frame::refusesMalformedChunk_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray good = rpc::encodeChunkFrame({5, 2, true, "abc"}).mid(4);
+    rpc::Chunk chunk;
+    QVERIFY(rpc::decodeChunk(good, &chunk) && chunk.id == 5 && chunk.seq == 2 && chunk.last
+            && chunk.data == "abc");
+    QTest::newRow("three elements") << QByteArray("\x83\x05\x02\xF5", 4);
+    QTest::newRow("text id") << QByteArray("\x84\x61x\x02\xF5\x43" "abc", 9);
+    QTest::newRow("negative seq") << QByteArray("\x84\x05\x21\xF5\x43" "abc", 8);
+    QTest::newRow("last not a bool") << QByteArray("\x84\x05\x02\x01\x43" "abc", 8);
+    QTest::newRow("text instead of bytes") << QByteArray("\x84\x05\x02\xF5\x63" "abc", 8);
+    QTest::newRow("bytes longer than the frame") << good.chopped(1);
+    QTest::newRow("bytes after the chunk") << good + "x";
+    QTest::newRow("indefinite bytes") << QByteArray("\x84\x05\x02\xF5\x5F\x43" "abc\xFF", 10);
+}
+
+void tst_Frame::refusesMalformedChunk()
+{
+    QFETCH(QByteArray, body);
+    rpc::Chunk chunk;
+    QVERIFY(!rpc::decodeChunk(body, &chunk));
 }
 
 void tst_Frame::refusesMalformedRequest_data()

@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QMetaMethod>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace platform {
 
@@ -552,8 +554,10 @@ void TClientDataSet::Edit()
         return;
     if (d->cursor == kNoSlot)
         throw EDatabaseError(QStringLiteral("Conjunto de dados vazio."));
-    // Only what is assigned goes into the buffer; the rest is read from the row in place.
-    d->buffer.assign(m_fields.size(), QVariant());
+    // Only what is assigned goes into the buffer; the rest is read from the row in place. A
+    // buffer left by the last post is empty already.
+    if (d->buffer.size() != m_fields.size())
+        d->buffer.assign(m_fields.size(), QVariant());
     d->modified.assign(m_fields.size(), false);
     setState(TDataSetState::dsEdit);
 }
@@ -585,12 +589,13 @@ void TClientDataSet::Post()
         }
     }
     for (int f = 0; f < FieldCount(); ++f) {
-        if (inserting || d->modified[size_t(f)])
+        if (inserting || d->modified[size_t(f)]) {
             d->store.setValue(slot, f, d->buffer[size_t(f)]);
+            d->buffer[size_t(f)] = QVariant(); // the next edit starts from an empty buffer
+        }
     }
     for (KeyIndex *index : touched)
         index->add(slot);
-    d->buffer.clear();
     d->beforeInsert = kNoSlot;
     setState(TDataSetState::dsBrowse);
     emitRow(&TClientDataSet::rowChanged, slot);
@@ -666,9 +671,12 @@ bool TClientDataSet::quietInsert() const
         if (field->Required())
             return false;
     }
-    return !isSignalConnected(QMetaMethod::fromSignal(&TClientDataSet::stateChanged))
-           && !isSignalConnected(QMetaMethod::fromSignal(&TClientDataSet::aboutToPost))
-           && !isSignalConnected(QMetaMethod::fromSignal(&TClientDataSet::fieldChanged));
+    static const QMetaMethod followers[] = {
+        QMetaMethod::fromSignal(&TClientDataSet::stateChanged),
+        QMetaMethod::fromSignal(&TClientDataSet::aboutToPost),
+        QMetaMethod::fromSignal(&TClientDataSet::fieldChanged)};
+    return std::none_of(std::begin(followers), std::end(followers),
+                        [this](const QMetaMethod &signal) { return isSignalConnected(signal); });
 }
 
 const TClientDataSet::CopyPlan &TClientDataSet::copyPlanFrom(const TClientDataSet *from)

@@ -19,7 +19,8 @@ struct MethodQueue::Idle
 };
 
 MethodQueue::MethodQueue(DatabaseSettings database)
-    : m_database(std::move(database))
+    : m_database(database)
+    , m_checkpointer(std::move(database))
 {}
 
 MethodQueue::~MethodQueue()
@@ -104,6 +105,7 @@ void MethodQueue::run(int index, std::promise<QString> opened)
         opened.set_value(db.isValid() ? QString() : error);
         if (!db.isValid())
             return;
+        m_checkpointer.watch(db);
         Idle idle;
         while (std::unique_ptr<Job> job = next(idle)) {
             job->promise.addResult(job->call(db));

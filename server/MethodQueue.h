@@ -3,9 +3,11 @@
 // calls from one shared queue: a call waits only until any thread is free, never behind
 // another connection's call on a pinned thread. A call goes to the thread that became free
 // last, whose connection has the pages of the last calls mapped and cached; the others stay
-// idle. Connections keep their own answers in order by sending one call at a time.
+// idle. Connections keep their own answers in order by sending one call at a time. The
+// calls' commits leave the log's checkpoints to a thread of their own (WalCheckpointer).
 
 #include "Database.h"
+#include "WalCheckpointer.h"
 
 #include "rpc/Message.h"
 
@@ -49,6 +51,7 @@ private:
     std::unique_ptr<Job> next(Idle &idle);
 
     DatabaseSettings m_database;
+    WalCheckpointer m_checkpointer; // outlives the threads' connections
     std::mutex m_lock;
     std::deque<std::unique_ptr<Job>> m_jobs; // calls no thread was free for
     std::vector<Idle *> m_idle;              // the thread idle the shortest time last

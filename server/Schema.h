@@ -13,8 +13,9 @@ namespace server {
 
 // Creates every table (business and shell tables) on an empty database.
 bool createSchema(QSqlDatabase &db, QString *error);
-// Brings a database made by an earlier init-db up to date: the list indexes it lacks, then
-// ANALYZE for them. Does nothing on a database that has them (or holds no business tables).
+// Brings a database made by an earlier init-db up to date: on PostgreSQL the functions it
+// lacks, the list indexes it lacks, then ANALYZE for them. Does nothing on a database that has
+// them (or holds no business tables).
 bool upgradeSchema(QSqlDatabase &db, QString *error);
 // Fills the demo data; `scale` multiplies the number of boletos and postings (1 = small demo).
 bool fillDemo(QSqlDatabase &db, int scale, QString *error);

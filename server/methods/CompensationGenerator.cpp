@@ -4,10 +4,12 @@
 #include "RefusalCodes.h"
 #include "Sql.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
-#include <tuple>
 
 namespace server::methods {
 
@@ -61,6 +63,53 @@ bool hasControlCharacter(const QString &text)
 {
     return std::any_of(text.cbegin(), text.cend(),
                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The table of the items of a kind and the names that differ.
+struct ItemTable
+{
+    QString table;
+    QString first;  // the key's columns
+    QString second;
+    QString state;  // 'A' open, 'C' in a compensation
+};
+
+const ItemTable &itemTable(ItemKind kind)
+{
+    static const ItemTable receivables{QStringLiteral("BOLETOREC"), QStringLiteral("CDFILIBOLREC"),
+                                       QStringLiteral("NRLANBOLREC"), QStringLiteral("IDSITBREC")};
+    static const ItemTable debits{QStringLiteral("MOVDEBIBANC"), QStringLiteral("CDREDUCONT"),
+                                  QStringLiteral("NRMOVIDEBI"), QStringLiteral("IDSITMOVI")};
+    return kind == ItemKind::ReceivableBoletos ? receivables : debits;
+}
+
+using KeyPair = std::pair<QString, QString>;
+
+// The items travel into one statement as a JSON array of arrays, [first, second] or, once
+// loaded, [first, second, position, cents]; `%1` of a text takes the element N of one.
+QString element(int n)
+{
+    return QStringLiteral("JSON_EXTRACT(value, '$[%1]')").arg(n);
+}
+
+QString jsonText(const QJsonArray &array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QString keysJson(const QList<ItemKey> &keys)
+{
+    QJsonArray array;
+    for (const ItemKey &key : keys)
+        array.append(QJsonArray{key.first, key.second});
+    return jsonText(array);
+}
+
+// "(first, second) IN (the keys of the JSON array bound there)".
+QString keyIn(const QString &first, const QString &second)
+{
+    return QStringLiteral("(%1, %2) IN (SELECT %3, %4 FROM json_each(?))")
+        .arg(first, second, element(0), element(1));
 }
 
 } // namespace
@@ -194,17 +243,12 @@ void CompensationGenerator::lockRows(const CompensationInput &input)
                       QStringLiteral("SELECT 1 FROM BOLETOPAG WHERE CDFILIBPAG = ?"
                                      " AND NRLANBOLPAG = ?"),
                       {input.payableBranch, input.payableNumber});
-    QList<ItemKey> keys = input.items;
-    std::sort(keys.begin(), keys.end(), [](const ItemKey &a, const ItemKey &b) {
-        return std::tie(a.first, a.second) < std::tie(b.first, b.second);
-    });
-    const QString item = input.kind == ItemKind::ReceivableBoletos
-                             ? QStringLiteral("SELECT 1 FROM BOLETOREC WHERE CDFILIBOLREC = ?"
-                                              " AND NRLANBOLREC = ?")
-                             : QStringLiteral("SELECT 1 FROM MOVDEBIBANC WHERE CDREDUCONT = ?"
-                                              " AND NRMOVIDEBI = ?");
-    for (const ItemKey &key : keys)
-        methods::lockRows(m_db, item, {key.first, key.second});
+    const ItemTable &items = itemTable(input.kind);
+    methods::lockRows(m_db,
+                      QStringLiteral("SELECT 1 FROM %1 WHERE %2 ORDER BY %3, %4")
+                          .arg(items.table, keyIn(items.first, items.second), items.first,
+                               items.second),
+                      {keysJson(input.items)});
 }
 
 CompensationGenerator::Payable CompensationGenerator::loadPayable(const CompensationInput &input)
@@ -255,10 +299,37 @@ CompensationGenerator::Payable CompensationGenerator::loadPayable(const Compensa
     return payable;
 }
 
+// Every item's row in one statement; then each item is checked in the order it came, so the
+// first item at fault is the one named.
 QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const CompensationInput &input)
 {
     if (input.items.isEmpty())
         refuse(refusal::kItem, QStringLiteral("Nenhum item marcado para a compensação."));
+    const bool receivable = input.kind == ItemKind::ReceivableBoletos;
+    QSqlQuery &query =
+        receivable
+            ? m_sql.run(QStringLiteral(
+                            "SELECT R.CDFILIBOLREC, R.NRLANBOLREC, R.CDEMPRESA, R.IDSITBREC,"
+                            " R.VRFINALBREC, D.DTENTRSAID, D.NRDOCUMREC, D.CDSERIEREC,"
+                            " R.NRPARCELAREC, CASE WHEN EXISTS (SELECT 1 FROM AJUSTEREC A"
+                            "   WHERE A.CDFILIBOLREC = R.CDFILIBOLREC"
+                            "   AND A.NRLANBOLREC = R.NRLANBOLREC AND A.CDAJUCTREC = ?)"
+                            " THEN 1 ELSE 0 END"
+                            " FROM BOLETOREC R JOIN CONTARECEBER D"
+                            "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+                            " WHERE %1")
+                            .arg(keyIn(QStringLiteral("R.CDFILIBOLREC"),
+                                       QStringLiteral("R.NRLANBOLREC"))),
+                        {input.receivableAdjustmentType, keysJson(input.items)})
+            : m_sql.run(QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI, CDEMPRESA, IDSITMOVI,"
+                                       " VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC WHERE %1")
+                            .arg(keyIn(QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"))),
+                        {keysJson(input.items)});
+    QHash<KeyPair, QSqlRecord> rows;
+    while (query.next())
+        rows.insert({query.value(0).toString(), query.value(1).toString()}, query.record());
+    query.finish();
+
     QList<Item> items;
     QSet<QString> seen;
     for (const ItemKey &key : input.items) {
@@ -268,32 +339,28 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
         if (seen.contains(name))
             refuse(refusal::kItem, QStringLiteral("Item %1 informado mais de uma vez.").arg(name));
         seen.insert(name);
-        items += input.kind == ItemKind::ReceivableBoletos ? loadReceivable(input, key)
-                                                           : loadDebit(input, key);
+        const auto row = rows.constFind({key.first, key.second});
+        const QSqlRecord *found = row == rows.constEnd() ? nullptr : &*row;
+        items += receivable ? checkReceivable(input, key, found) : checkDebit(input, key, found);
     }
     return items;
 }
 
-CompensationGenerator::Item CompensationGenerator::loadReceivable(const CompensationInput &input,
-                                                                  const ItemKey &key)
+// `row`: the boleto's columns as loadItems reads them, after its key; null when there is none.
+CompensationGenerator::Item CompensationGenerator::checkReceivable(const CompensationInput &input,
+                                                                   const ItemKey &key,
+                                                                   const QSqlRecord *row)
 {
-    QSqlQuery &row = m_sql.run(
-        QStringLiteral("SELECT R.CDEMPRESA, R.IDSITBREC, R.VRFINALBREC, D.DTENTRSAID, D.NRDOCUMREC,"
-                       " D.CDSERIEREC, R.NRPARCELAREC"
-                       " FROM BOLETOREC R JOIN CONTARECEBER D"
-                       "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
-                       " WHERE R.CDFILIBOLREC = ? AND R.NRLANBOLREC = ?"),
-        {key.first, key.second});
     Item item{key, key.text(), {}, 0};
-    if (!row.next() || row.value(0).toString() != input.company) {
+    if (!row || row->value(2).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Boleto a receber %1 não encontrado na empresa %2.")
                                    .arg(item.name, input.company));
     }
     item.document = QStringLiteral("%1 parc. %2")
-                        .arg(document(row.value(4), row.value(5)), row.value(6).toString());
+                        .arg(document(row->value(6), row->value(7)), row->value(8).toString());
     item.name = QStringLiteral("%1 (%2)").arg(item.document, item.name);
-    item.value = row.value(2).toLongLong();
-    const QString state = row.value(1).toString();
+    item.value = row->value(4).toLongLong();
+    const QString state = row->value(3).toString();
     if (state == QLatin1String("C")) {
         refuse(refusal::kItem,
                QStringLiteral("Boleto a receber %1 já está em outra compensação.").arg(item.name));
@@ -301,12 +368,9 @@ CompensationGenerator::Item CompensationGenerator::loadReceivable(const Compensa
     if (state != QLatin1String("A"))
         refuse(refusal::kItem,
                QStringLiteral("Boleto a receber %1 já foi baixado.").arg(item.name));
-    checkEntryDate(input, dateFromSql(row.value(3)),
+    checkEntryDate(input, dateFromSql(row->value(5)),
                    QStringLiteral("do boleto a receber %1").arg(item.name));
-    if (exists(m_sql,
-               QStringLiteral("SELECT 1 FROM AJUSTEREC WHERE CDFILIBOLREC = ?"
-                              " AND NRLANBOLREC = ? AND CDAJUCTREC = ?"),
-               {key.first, key.second, input.receivableAdjustmentType})) {
+    if (row->value(9).toInt() != 0) {
         refuse(refusal::kAdjustment,
                QStringLiteral("Tipo de ajuste a receber já cadastrado para o "
                               "boleto %1.")
@@ -315,23 +379,20 @@ CompensationGenerator::Item CompensationGenerator::loadReceivable(const Compensa
     return item;
 }
 
-CompensationGenerator::Item CompensationGenerator::loadDebit(const CompensationInput &input,
-                                                             const ItemKey &key)
+CompensationGenerator::Item CompensationGenerator::checkDebit(const CompensationInput &input,
+                                                              const ItemKey &key,
+                                                              const QSqlRecord *row)
 {
-    QSqlQuery &row = m_sql.run(
-        QStringLiteral("SELECT CDEMPRESA, IDSITMOVI, VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC"
-                       " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"),
-        {key.first, key.second});
     Item item{key, key.text(), {}, 0};
-    if (!row.next() || row.value(0).toString() != input.company) {
+    if (!row || row->value(2).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 não encontrado na empresa "
                                               "%2.")
                                    .arg(item.name, input.company));
     }
-    item.document = QStringLiteral("débito %1 %2").arg(item.name, row.value(3).toString());
-    item.name = QStringLiteral("%1 (%2)").arg(item.name, row.value(3).toString());
-    item.value = row.value(2).toLongLong();
-    if (row.value(1).toString() != QLatin1String("A")) {
+    item.document = QStringLiteral("débito %1 %2").arg(item.name, row->value(5).toString());
+    item.name = QStringLiteral("%1 (%2)").arg(item.name, row->value(5).toString());
+    item.value = row->value(4).toLongLong();
+    if (row->value(3).toString() != QLatin1String("A")) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 já está em outra "
                                               "compensação.")
                                    .arg(item.name));
@@ -377,8 +438,10 @@ QString CompensationGenerator::write(const CompensationInput &input, const Payab
                                   ? nextNumber(QStringLiteral("BAIXAREC"), input.branch)
                                   : QString();
     insertCompensation(input, number, payNumber, recNumber, items, total);
-    for (int i = 0; i < items.size(); ++i)
-        insertItem(input, number, i + 1, items[i], recNumber);
+    takeItems(input, items);
+    insertItems(input, number, items);
+    if (input.kind == ItemKind::ReceivableBoletos)
+        insertReceivableSides(input, number, items, recNumber);
     insertPayableSide(input, number, payNumber, total);
     return number;
 }
@@ -442,60 +505,92 @@ void CompensationGenerator::insertCompensation(const CompensationInput &input,
          history});
 }
 
-void CompensationGenerator::insertItem(const CompensationInput &input, const QString &number,
-                                       int index, const Item &item, const QString &recNumber)
+// The items in the JSON of the writes: [first, second, position from 1, cents].
+QString CompensationGenerator::itemsJson(const QList<Item> &items)
 {
-    const bool receivable = input.kind == ItemKind::ReceivableBoletos;
-    const QVariant first = item.key.first;
-    const QVariant second = item.key.second;
-    const QVariant none;
-    QString error;
-    if (!takeItem(receivable, item)
-        || !m_sql.tryRun(QStringLiteral("INSERT INTO ITEMCOMPPAG (CDEMPRESA, NRLANCCOMPPAG,"
-                                        " NRITEMCOMPPAG, IDTPITUTLCOMPAG, CDFILIBOLREC,"
-                                        " NRLANBOLREC, CDREDUCONT, NRMOVIDEBI, VRITEMCOMPPAG)"
-                                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                         {input.company, number, index, kindCode(input.kind),
-                          receivable ? first : none, receivable ? second : none,
-                          receivable ? none : first, receivable ? none : second, item.value},
-                         &error)) {
-        refuse(refusal::kItem, QStringLiteral("O item %1 foi usado em outra compensação; "
-                                              "atualize a lista e tente de novo.")
-                                   .arg(item.name));
+    QJsonArray array;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        array.append(QJsonArray{item.key.first, item.key.second, qint64(i + 1), item.value});
     }
-    if (receivable)
-        insertReceivableSide(input, number, item, recNumber);
+    return jsonText(array);
 }
 
-// Marks the item used, only if it is still open: a concurrent generation may have won it.
-bool CompensationGenerator::takeItem(bool receivable, const Item &item)
+// The first item (in the order given) that a guarded write left out, or null. `written` has
+// the keys the statement returned.
+const CompensationGenerator::Item *
+CompensationGenerator::firstLeftOut(const QList<Item> &items, QSqlQuery &written)
 {
-    const QString sql = receivable ? QStringLiteral("UPDATE BOLETOREC SET IDSITBREC = 'C'"
-                                                    " WHERE CDFILIBOLREC = ? AND NRLANBOLREC = ?"
-                                                    "   AND IDSITBREC = 'A'")
-                                   : QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'C'"
-                                                    " WHERE CDREDUCONT = ? AND NRMOVIDEBI = ?"
-                                                    "   AND IDSITMOVI = 'A'");
-    return m_sql.run(sql, {item.key.first, item.key.second}).numRowsAffected() == 1;
+    QSet<KeyPair> keys;
+    while (written.next())
+        keys.insert({written.value(0).toString(), written.value(1).toString()});
+    written.finish();
+    for (const Item &item : items) {
+        if (!keys.contains({item.key.first, item.key.second}))
+            return &item;
+    }
+    return nullptr;
 }
 
-void CompensationGenerator::insertReceivableSide(const CompensationInput &input,
-                                                 const QString &number, const Item &item,
-                                                 const QString &recNumber)
+[[noreturn]] void CompensationGenerator::refuseTaken(const Item &item)
 {
+    refuse(refusal::kItem, QStringLiteral("O item %1 foi usado em outra compensação; "
+                                          "atualize a lista e tente de novo.")
+                               .arg(item.name));
+}
+
+// Marks the items used, only those still open: a concurrent generation may have won one.
+void CompensationGenerator::takeItems(const CompensationInput &input, const QList<Item> &items)
+{
+    const ItemTable &t = itemTable(input.kind);
+    QSqlQuery &taken =
+        m_sql.run(QStringLiteral("UPDATE %1 SET %2 = 'C' WHERE %3 AND %2 = 'A' RETURNING %4, %5")
+                      .arg(t.table, t.state, keyIn(t.first, t.second), t.first, t.second),
+                  {keysJson(input.items)});
+    if (const Item *item = firstLeftOut(items, taken))
+        refuseTaken(*item);
+}
+
+// An item already in a compensation's items is left out (ON CONFLICT) and refused.
+void CompensationGenerator::insertItems(const CompensationInput &input, const QString &number,
+                                        const QList<Item> &items)
+{
+    const ItemTable &t = itemTable(input.kind);
+    QString error;
+    QSqlQuery *inserted = m_sql.tryRun(
+        QStringLiteral("INSERT INTO ITEMCOMPPAG (CDEMPRESA, NRLANCCOMPPAG, NRITEMCOMPPAG,"
+                       " IDTPITUTLCOMPAG, %1, %2, VRITEMCOMPPAG)"
+                       " SELECT ?, ?, CAST(%3 AS INTEGER), ?, %4, %5, CAST(%6 AS BIGINT)"
+                       " FROM json_each(?) WHERE 1 = 1 ON CONFLICT DO NOTHING RETURNING %1, %2")
+            .arg(t.first, t.second, element(2), element(0), element(1), element(3)),
+        {input.company, number, kindCode(input.kind), itemsJson(items)}, &error);
+    if (!inserted)
+        refuseTaken(items.first());
+    if (const Item *item = firstLeftOut(items, *inserted))
+        refuseTaken(*item);
+}
+
+void CompensationGenerator::insertReceivableSides(const CompensationInput &input,
+                                                  const QString &number, const QList<Item> &items,
+                                                  const QString &recNumber)
+{
+    const QString json = itemsJson(items);
     m_sql.run(
         QStringLiteral(
             "INSERT INTO BAIXAREC (CDFILIBAIXAREC, NRBAIXAREC, CDFILIBOLREC, NRLANBOLREC,"
             " CDEMPRESA, NRLANCCOMPPAG, CDTPBAIXAREC, DTBAIXA, VRBAIXA, IDSITBAIXA)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
-        {input.branch, recNumber, item.key.first, item.key.second, input.company, number,
-         input.receivableSettlementType, sqlDate(input.settlementDate), item.value});
+            " SELECT ?, ?, %1, %2, ?, ?, ?, ?, CAST(%3 AS BIGINT), 'P' FROM json_each(?)")
+            .arg(element(0), element(1), element(3)),
+        {input.branch, recNumber, input.company, number, input.receivableSettlementType,
+         sqlDate(input.settlementDate), json});
     m_sql.run(
         QStringLiteral(
             "INSERT INTO AJUSTEREC (CDFILIBOLREC, NRLANBOLREC, CDAJUCTREC, DTAJUSTE, VRAJUSTE,"
-            " CDEMPRESA, NRLANCCOMPPAG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {item.key.first, item.key.second, input.receivableAdjustmentType,
-         sqlDate(input.compensationDate), item.value, input.company, number});
+            " CDEMPRESA, NRLANCCOMPPAG)"
+            " SELECT %1, %2, ?, ?, CAST(%3 AS BIGINT), ?, ? FROM json_each(?)")
+            .arg(element(0), element(1), element(3)),
+        {input.receivableAdjustmentType, sqlDate(input.compensationDate), input.company, number,
+         json});
 }
 
 void CompensationGenerator::insertPayableSide(const CompensationInput &input,

@@ -1,7 +1,8 @@
 #pragma once
 // Generates a compensation inside the caller's write transaction: re-checks everything a client
 // could skip, then writes the compensation, its items, the planned settlements and the discount
-// adjustments. Balances change through guarded updates whose affected rows are checked, so a
+// adjustments. The items are read, taken and written by one statement per step over all of
+// them (the items travel as one JSON array read with json_each), however many there are. Balances change through guarded updates whose affected rows are checked, so a
 // concurrent generation that got there first makes this one refuse instead of over-settling.
 // On a refusal the caller must roll back: writes may have begun.
 
@@ -9,6 +10,7 @@
 #include "Sql.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 
 namespace server::methods {
 
@@ -31,8 +33,9 @@ private:
     void lockRows(const CompensationInput &input);
     Payable loadPayable(const CompensationInput &input);
     QList<Item> loadItems(const CompensationInput &input);
-    Item loadReceivable(const CompensationInput &input, const ItemKey &key);
-    Item loadDebit(const CompensationInput &input, const ItemKey &key);
+    Item checkReceivable(const CompensationInput &input, const ItemKey &key,
+                         const QSqlRecord *row);
+    Item checkDebit(const CompensationInput &input, const ItemKey &key, const QSqlRecord *row);
     void checkEntryDate(const CompensationInput &input, QDate entry, const QString &what);
     void checkTotal(const Payable &payable, qint64 total);
 
@@ -42,11 +45,14 @@ private:
     void insertCompensation(const CompensationInput &input, const QString &number,
                             const QString &payNumber, const QString &recNumber,
                             const QList<Item> &items, qint64 total);
-    void insertItem(const CompensationInput &input, const QString &number, int index,
-                    const Item &item, const QString &recNumber);
-    bool takeItem(bool receivable, const Item &item);
-    void insertReceivableSide(const CompensationInput &input, const QString &number,
-                              const Item &item, const QString &recNumber);
+    static QString itemsJson(const QList<Item> &items);
+    static const Item *firstLeftOut(const QList<Item> &items, QSqlQuery &written);
+    [[noreturn]] static void refuseTaken(const Item &item);
+    void takeItems(const CompensationInput &input, const QList<Item> &items);
+    void insertItems(const CompensationInput &input, const QString &number,
+                     const QList<Item> &items);
+    void insertReceivableSides(const CompensationInput &input, const QString &number,
+                               const QList<Item> &items, const QString &recNumber);
     void insertPayableSide(const CompensationInput &input, const QString &number,
                            const QString &payNumber, qint64 total);
     QString nextNumber(const QString &sequence, const QString &key);

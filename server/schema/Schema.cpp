@@ -40,12 +40,36 @@ bool hasIndexOf(const QSqlDatabase &db, const QString &statement)
     return query.exec() && query.next();
 }
 
+// The PostgreSQL function a CREATE FUNCTION statement creates is there.
+bool hasFunctionOf(const QSqlDatabase &db, const QString &statement)
+{
+    static const QRegularExpression name(QStringLiteral("\\bFUNCTION (\\w+)"));
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = LOWER(?)"));
+    query.addBindValue(name.match(statement).captured(1));
+    return query.exec() && query.next();
+}
+
+bool addMissingRoutines(QSqlDatabase &db, QString *error)
+{
+    if (!isPostgres(db))
+        return true;
+    QStringList missing;
+    for (const QString &statement : schema::postgresRoutineStatements()) {
+        if (!hasFunctionOf(db, statement))
+            missing += statement;
+    }
+    return runStatements(db, missing, error);
+}
+
 } // namespace
 
 bool upgradeSchema(QSqlDatabase &db, QString *error)
 {
     if (!hasTable(db, QStringLiteral("BOLETOREC")))
         return true;
+    if (!addMissingRoutines(db, error))
+        return false;
     const QStringList &indexes = schema::listIndexStatements();
     if (std::all_of(indexes.begin(), indexes.end(),
                     [&db](const QString &statement) { return hasIndexOf(db, statement); }))

@@ -211,17 +211,20 @@ const char *const kBusinessStatements[] = {
 // The indexes GetBoletosRec reads instead of the tables: each carries every column the list
 // reads or filters on, so a row of the list costs one step along the boleto index and one
 // search in each of the document's and the client's. The open boletos of a company come in
-// the list's order (no sort), a client's by due date in the same order. IF NOT EXISTS: the
-// server adds them to a database made before them (upgradeSchema).
+// the list's order (no sort), a client's by due date in the same order. Only open boletos are
+// in them: a boleto taken by a compensation leaves them (one entry less, not one moved), and
+// the settled ones never weigh on them. IF NOT EXISTS: the server adds them to a database
+// made before them (upgradeSchema).
 const char *const kListIndexStatements[] = {
-    "CREATE INDEX IF NOT EXISTS BOLETOREC_LISTA ON BOLETOREC (CDEMPRESA, IDSITBREC, DTVENBOLREC,"
+    "CREATE INDEX IF NOT EXISTS BOLETOREC_ABERTO_LISTA ON BOLETOREC (CDEMPRESA, DTVENBOLREC,"
     " CDFILIBOLREC, NRLANBOLREC, CDCLIENTE, NRDOCUMREC, NRSEQVENREC, NRPARCELAREC, VRFINALBREC,"
     " VRORIGREC, CDTPBAIXAREC, CDFILIAL, NRLANCTONF, CDFIMOVFLREC, DTMOVFLUXO, IDPROTESTO,"
-    " IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM)",
-    "CREATE INDEX IF NOT EXISTS BOLETOREC_LISTA_CLIENTE ON BOLETOREC (CDEMPRESA, IDSITBREC,"
-    " CDCLIENTE, DTVENBOLREC, CDFILIBOLREC, NRLANBOLREC, NRDOCUMREC, NRSEQVENREC, NRPARCELAREC,"
+    " IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM, IDSITBREC) WHERE IDSITBREC = 'A'",
+    "CREATE INDEX IF NOT EXISTS BOLETOREC_ABERTO_CLIENTE ON BOLETOREC (CDEMPRESA, CDCLIENTE,"
+    " DTVENBOLREC, CDFILIBOLREC, NRLANBOLREC, NRDOCUMREC, NRSEQVENREC, NRPARCELAREC,"
     " VRFINALBREC, VRORIGREC, CDTPBAIXAREC, CDFILIAL, NRLANCTONF, CDFIMOVFLREC, DTMOVFLUXO,"
-    " IDPROTESTO, IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM)",
+    " IDPROTESTO, IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM, IDSITBREC)"
+    " WHERE IDSITBREC = 'A'",
     "CREATE INDEX IF NOT EXISTS CONTARECEBER_LISTA ON CONTARECEBER (CDFILIAL, NRLANCTONF,"
     " CDSERIEREC, CDCLASSFINA, DTENTRSAID)",
     "CREATE INDEX IF NOT EXISTS CLIENTE_LISTA ON CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE,"
@@ -232,6 +235,8 @@ const char *const kListIndexStatements[] = {
 const char *const kObsoleteIndexStatements[] = {
     "DROP INDEX IF EXISTS BOLETOREC_ABERTO",
     "DROP INDEX IF EXISTS BOLETOREC_CLIENTE",
+    "DROP INDEX IF EXISTS BOLETOREC_LISTA",
+    "DROP INDEX IF EXISTS BOLETOREC_LISTA_CLIENTE",
 };
 
 // What the InterBase texts of the lookups call. PARAM brings a parameter in as a one-row
@@ -246,11 +251,15 @@ const char *const kFirebirdRoutines[] = {
 };
 
 // The Oracle texts of the lookups call NVL; the filters' texts call INSTR. A list of codes
-// too long for placeholders travels as one JSON array read with SQLite's json_each (SqlWhere):
-// json_each(text) gives PostgreSQL the same.
+// too long for placeholders travels as one JSON array read with SQLite's json_each (SqlWhere),
+// and so do the items of a generation, as arrays read with json_extract(value, '$[N]'):
+// json_each(text) and json_extract(text, '$[N]') give PostgreSQL the same. Created when
+// missing (upgradeSchema).
 const char *const kPostgresRoutines[] = {
     "CREATE FUNCTION JSON_EACH (LIST TEXT) RETURNS TABLE (VALUE TEXT) LANGUAGE SQL IMMUTABLE"
     " AS 'SELECT JSON_ARRAY_ELEMENTS_TEXT(CAST(LIST AS JSON))'",
+    "CREATE FUNCTION JSON_EXTRACT (DOC TEXT, PATH TEXT) RETURNS TEXT LANGUAGE SQL IMMUTABLE"
+    " AS 'SELECT CAST(DOC AS JSON) ->> CAST(SUBSTR(PATH, 3, LENGTH(PATH) - 3) AS INTEGER)'",
     "CREATE FUNCTION NVL (A TEXT, B TEXT) RETURNS TEXT LANGUAGE SQL IMMUTABLE"
     " AS 'SELECT COALESCE(A, B)'",
     "CREATE FUNCTION INSTR (A TEXT, B TEXT) RETURNS INTEGER LANGUAGE SQL IMMUTABLE"
@@ -303,6 +312,12 @@ const QStringList &obsoleteIndexStatements()
 
 namespace server::schema {
 
+const QStringList &postgresRoutineStatements()
+{
+    static const QStringList statements = toList(kPostgresRoutines);
+    return statements;
+}
+
 const QStringList &postgresStatements()
 {
     static const QStringList statements = [] {
@@ -311,7 +326,7 @@ const QStringList &postgresStatements()
         QStringList list;
         for (QString statement : createStatements())
             list += statement.replace(money, QStringLiteral("\\1 BIGINT"));
-        return list + toList(kPostgresRoutines);
+        return list + postgresRoutineStatements();
     }();
     return statements;
 }

@@ -18,6 +18,8 @@ const QStringList &postgresStatements();
 // missing, and the statements that drop the indexes they replaced.
 const QStringList &listIndexStatements();
 const QStringList &obsoleteIndexStatements();
+// The functions PostgreSQL gets in place of SQLite's own (part of postgresStatements()).
+const QStringList &postgresRoutineStatements();
 // Firebird's routines the lookups' InterBase texts call: PARAM, NVLSTR and INSTR.
 const QStringList &firebirdRoutineStatements();
 

@@ -82,6 +82,7 @@ private slots:
     void noListWalksALargeTable_data();
     void noListWalksALargeTable();
     void boletosCarryTheirDocumentsClient();
+    void serverGivesAnOlderDatabaseTheListIndexes();
 
 private:
     QTemporaryDir m_dir;
@@ -128,9 +129,9 @@ void tst_ListPlans::noListWalksALargeTable_data()
                        " NRLANCTONF=?)"),
         QStringLiteral("SEARCH C USING COVERING INDEX CLIENTE_LISTA (CDCLIENTE=?)")};
     const QStringList open =
-        QStringList{QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_LISTA (")} + joined;
+        QStringList{QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_LISTA (")} + joined;
     const QStringList byClient = {
-        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_LISTA_CLIENTE ("), joined.first()};
+        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_CLIENTE ("), joined.first()};
     rec("GetBoletosRec aberto", {}, open);
     rec("GetBoletosRec cliente", {{1, list({client})}}, byClient);
     rec("GetBoletosRec cliente e vencimento", {{1, list({client})}, {8, day(0)}, {9, day(7)}},
@@ -234,6 +235,55 @@ void tst_ListPlans::boletosCarryTheirDocumentsClient()
     QVERIFY(query.exec() && query.next());
     QCOMPARE(query.value(0).toInt(), 0);
     QVERIFY(QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK")));
+}
+
+// A database made before the list indexes gets them, in place of the one it had, when the
+// server opens it.
+void tst_ListPlans::serverGivesAnOlderDatabaseTheListIndexes()
+{
+    testutil::ServerProcess server({testutil::ServerProcess::Database::Prepared, 1, {}});
+    const QString path = server.databasePath();
+    QCOMPARE(testutil::runCompserver({QStringLiteral("init-db"), QStringLiteral("--db"), path,
+                                      QStringLiteral("--demo")}),
+             0);
+    const QStringList listIndexes = {
+        QStringLiteral("BOLETOREC_ABERTO_LISTA"), QStringLiteral("BOLETOREC_ABERTO_CLIENTE"),
+        QStringLiteral("CONTARECEBER_LISTA"), QStringLiteral("CLIENTE_LISTA")};
+    const auto indexes = [&path] {
+        QStringList names;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            db.setDatabaseName(path);
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE"
+                                                       " type = 'index' AND sql IS NOT NULL"))) {
+                while (query.next())
+                    names += query.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        return names;
+    };
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString &index : listIndexes)
+            QVERIFY(query.exec(QStringLiteral("DROP INDEX %1").arg(index)));
+        QVERIFY(query.exec(QStringLiteral("CREATE INDEX BOLETOREC_ABERTO ON BOLETOREC"
+                                          " (CDEMPRESA, IDSITBREC, DTVENBOLREC, CDFILIBOLREC,"
+                                          " NRLANBOLREC)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("older"));
+
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const QStringList after = indexes();
+    for (const QString &index : listIndexes)
+        QVERIFY2(after.contains(index), qPrintable(after.join(QLatin1Char(' '))));
+    QVERIFY(!after.contains(QStringLiteral("BOLETOREC_ABERTO")));
 }
 
 QTEST_GUILESS_MAIN(tst_ListPlans)

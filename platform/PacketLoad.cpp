@@ -115,6 +115,20 @@ void TClientDataSet::PacketLoad::text(int column, QStringView text)
     m_loaded->store.setText(m_slot, field, text);
 }
 
+bool TClientDataSet::PacketLoad::utf8(int column, const char *text, qsizetype size)
+{
+    const int field = m_fieldOf[size_t(column)];
+    if (field < 0)
+        return true;
+    const qsizetype units = m_loaded->store.setUtf8(m_slot, field, text, size);
+    if (units < 0)
+        return false;
+    const TField &definition = *(*m_fields)[size_t(field)];
+    if (definition.Size() > 0 && units > definition.Size())
+        definition.CheckSize(m_loaded->store.text(m_slot, field)); // as an assignment would
+    return true;
+}
+
 void TClientDataSet::PacketLoad::number(int column, double value)
 {
     const int field = m_fieldOf[size_t(column)];

@@ -46,6 +46,8 @@ private:
 
     void null(int) override {}
     void text(int column, QStringView text) override;
+    bool takesUtf8() const override { return true; }
+    bool utf8(int column, const char *text, qsizetype size) override;
     void number(int column, double value) override;
 
     TClientDataSet *m_set;

@@ -1,5 +1,7 @@
 #include "RecordStore.h"
 
+#include <QStringDecoder>
+
 namespace platform::Internal {
 
 namespace {
@@ -223,6 +225,32 @@ void RecordStore::setText(Slot slot, int column, QStringView text)
     c.lengths[slot] = quint32(text.size());
     if (c.garbage > kMinGarbageToCompact && c.garbage * 2 > c.arena.size())
         compact(c);
+}
+
+qsizetype RecordStore::setUtf8(Slot slot, int column, const char *utf8, qsizetype size)
+{
+    const uchar *in = reinterpret_cast<const uchar *>(utf8);
+    qsizetype ascii = 0;
+    while (ascii < size && in[ascii] < 0x80)
+        ++ascii;
+    if (ascii < size) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(QByteArrayView(utf8, size));
+        if (decoder.hasError())
+            return -1;
+        setText(slot, column, text);
+        return text.size();
+    }
+    Column &c = m_columns[size_t(column)];
+    Q_ASSERT(c.type == TFieldType::ftString);
+    if (c.lengths[slot] != kNullLength)
+        c.garbage += c.lengths[slot];
+    c.offsets[slot] = quint32(c.arena.size());
+    c.lengths[slot] = quint32(size);
+    c.arena.insert(c.arena.end(), in, in + size); // each byte widens to its UTF-16 unit
+    if (c.garbage > kMinGarbageToCompact && c.garbage * 2 > c.arena.size())
+        compact(c);
+    return size;
 }
 
 void RecordStore::setNumber(Slot slot, int column, double number)

@@ -45,6 +45,9 @@ public:
     QVariant value(Slot slot, int column) const;   // null, QString or double
     void setNull(Slot slot, int column);
     void setText(Slot slot, int column, QStringView text);
+    // The text of UTF-8 bytes, decoded straight into the column; its length in UTF-16 units, or
+    // -1 (value unchanged) when the bytes are not UTF-8.
+    qsizetype setUtf8(Slot slot, int column, const char *utf8, qsizetype size);
     void setNumber(Slot slot, int column, double number);
     void setValue(Slot slot, int column, const QVariant &value); // null, QString or double
     // The value of a cell of `from` (this store too), of a column of the same kind of value.

@@ -19,8 +19,8 @@ constexpr int kHeaderSize = 4;
 class PieceWriter
 {
 public:
-    // `streamed`: each packet is replaced by its streamedPacket placeholder.
-    PieceWriter(const QList<QByteArray> &packets, bool streamed)
+    // The packets of `streamed` slots went ahead in chunks: their placeholders stand in.
+    PieceWriter(const QList<QByteArray> &packets, const QList<qsizetype> &streamed = {})
         : m_packets(packets), m_streamed(streamed)
     {
         m_pieces += QByteArray(kHeaderSize, '\0'); // the frame's length, set by finish()
@@ -34,7 +34,7 @@ private:
     void writePacket(const QByteArray &packet);
 
     const QList<QByteArray> &m_packets;
-    const bool m_streamed;
+    const QList<qsizetype> m_streamed;
     QList<QByteArray> m_pieces;
 };
 
@@ -75,6 +75,10 @@ void PieceWriter::write(const QCborValue &value)
     }
     case QCborValue::Tag: {
         const qsizetype slot = packetSlotIndex(value);
+        if (m_streamed.contains(slot)) {
+            out() += streamedPacket(slot).toCbor();
+            return;
+        }
         if (slot >= 0 && slot < m_packets.size()) {
             writePacket(m_packets.at(slot));
             return;
@@ -94,10 +98,6 @@ void PieceWriter::write(const QCborValue &value)
 void PieceWriter::writePacket(const QByteArray &packet)
 {
     constexpr qsizetype kSharedBytes = 64 * 1024;
-    if (m_streamed) {
-        out() += streamedPacket(packet.size()).toCbor();
-        return;
-    }
     cbor::appendHead(out(), cbor::Tag, quint64(QCborKnownTags::EncodedCbor));
     cbor::appendHead(out(), cbor::Bytes, quint64(packet.size()));
     if (packet.size() < kSharedBytes) {
@@ -120,7 +120,7 @@ QList<QByteArray> PieceWriter::finish()
 
 QList<QByteArray> encodeAnswerFrame(const Answer &answer)
 {
-    PieceWriter writer(answer.packets, false);
+    PieceWriter writer(answer.packets);
     writer.write(encodeAnswer(answer));
     return writer.finish();
 }
@@ -130,9 +130,10 @@ QByteArray encodeChunkFrame(const Chunk &chunk)
     QByteArray frame;
     frame.reserve(kHeaderSize + 32 + chunk.data.size());
     frame.resize(kHeaderSize);
-    cbor::appendHead(frame, cbor::Array, 4);
+    cbor::appendHead(frame, cbor::Array, 5);
     cbor::appendInteger(frame, chunk.id);
     cbor::appendHead(frame, cbor::Unsigned, chunk.seq);
+    cbor::appendHead(frame, cbor::Unsigned, chunk.packet);
     cbor::appendBool(frame, chunk.last);
     cbor::appendHead(frame, cbor::Bytes, quint64(chunk.data.size()));
     frame.append(chunk.data.data(), chunk.data.size());
@@ -180,13 +181,15 @@ bool decodeChunk(QByteArrayView body, Chunk *chunk)
     const uchar *end = p + body.size();
     quint8 major = 0;
     quint64 value = 0;
-    if (!readHead(p, end, &major, &value) || major != cbor::Array || value != 4)
+    if (!readHead(p, end, &major, &value) || major != cbor::Array || value != 5)
         return false;
     if (!readHead(p, end, &major, &value) || (major != cbor::Unsigned && major != cbor::Negative)
         || value > quint64(std::numeric_limits<qint64>::max()))
         return false;
     chunk->id = major == cbor::Unsigned ? qint64(value) : -1 - qint64(value);
     if (!readHead(p, end, &major, &chunk->seq) || major != cbor::Unsigned)
+        return false;
+    if (!readHead(p, end, &major, &chunk->packet) || major != cbor::Unsigned)
         return false;
     if (p >= end || (*p != 0xF4 && *p != 0xF5))
         return false;
@@ -201,41 +204,41 @@ bool decodeChunk(QByteArrayView body, Chunk *chunk)
 AnswerFrames::AnswerFrames(Answer answer, qsizetype chunkBytes)
     : m_answer(std::move(answer)), m_chunkBytes(qMax<qsizetype>(1, chunkBytes))
 {
-    qint64 total = 0;
-    for (const QByteArray &packet : m_answer.packets)
-        total += packet.size();
-    m_streamed = total > m_chunkBytes;
-    m_remaining = total;
+    for (qsizetype slot = 0; slot < m_answer.packets.size(); ++slot) {
+        const qsizetype size = m_answer.packets.at(slot).size();
+        if (size > m_chunkBytes) {
+            m_streamedSlots += slot;
+            m_remaining += size;
+        }
+    }
+    m_streamed = !m_streamedSlots.isEmpty();
 }
 
 QList<QByteArray> AnswerFrames::next()
 {
-    if (!m_headSent) {
-        m_headSent = true;
-        PieceWriter writer(m_answer.packets, m_streamed);
-        writer.write(encodeAnswer(m_answer));
-        if (!m_streamed) {
-            m_packet = m_answer.packets.size();
-            m_remaining = 0;
-        }
-        return writer.finish();
-    }
-    while (m_packet < m_answer.packets.size() && m_answer.packets.at(m_packet).isEmpty())
-        ++m_packet;
-    if (atEnd())
+    if (m_headSent)
         return {};
-    QByteArray &packet = m_answer.packets[m_packet];
-    const qsizetype size = qMin(m_chunkBytes, packet.size() - m_offset);
-    m_remaining -= size;
-    const QByteArray frame = encodeChunkFrame(
-        {m_answer.id, m_seq++, m_remaining == 0, QByteArrayView(packet).sliced(m_offset, size)});
-    m_offset += size;
-    if (m_offset == packet.size()) {
-        packet = QByteArray(); // sent: its memory goes now, not with the whole answer
-        ++m_packet;
-        m_offset = 0;
+    if (m_next < m_streamedSlots.size()) {
+        const qsizetype slot = m_streamedSlots.at(m_next);
+        QByteArray &packet = m_answer.packets[slot];
+        const qsizetype size = qMin(m_chunkBytes, packet.size() - m_offset);
+        m_remaining -= size;
+        const bool last = m_offset + size == packet.size();
+        const QByteArray frame =
+            encodeChunkFrame({m_answer.id, m_seq++, quint64(slot), last,
+                              QByteArrayView(packet).sliced(m_offset, size)});
+        m_offset += size;
+        if (last) {
+            packet = QByteArray(); // sent: its memory goes now, not with the whole answer
+            ++m_next;
+            m_offset = 0;
+        }
+        return {frame};
     }
-    return {frame};
+    m_headSent = true;
+    PieceWriter writer(m_answer.packets, m_streamedSlots);
+    writer.write(encodeAnswer(m_answer));
+    return writer.finish();
 }
 
 QByteArray encodeFrame(const QCborValue &message)

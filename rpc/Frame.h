@@ -25,33 +25,35 @@ std::optional<QCborValue> decodeMessageBody(QByteArrayView body, QString *error)
 // answer whose packets are carried inside it (AnswerFrames decides).
 QList<QByteArray> encodeAnswerFrame(const Answer &answer);
 
-// One piece of a streamed answer: the CBOR array [id, seq, last, bytes] (docs/protocol.md).
+// One piece of a streamed packet, sent before the answer that refers to it: the CBOR array
+// [id, seq, packet, last, bytes] (docs/protocol.md).
 struct Chunk
 {
-    qint64 id = 0;
-    quint64 seq = 0;
-    bool last = false;
+    qint64 id = 0;       // the request's
+    quint64 seq = 0;     // 0, 1, 2, ... over all the chunks of the answer
+    quint64 packet = 0;  // the packet's number in the answer
+    bool last = false;   // the packet's last chunk
     QByteArrayView data; // points into the frame's body
 };
 QByteArray encodeChunkFrame(const Chunk &chunk);
 // A chunk frame's body starts with an array head, a message's with a map head.
 bool isChunkBody(QByteArrayView body);
-// False for anything but exactly [integer, unsigned, bool, definite byte string].
+// False for anything but exactly [integer, unsigned, unsigned, bool, definite byte string].
 bool decodeChunk(QByteArrayView body, Chunk *chunk);
 
 // The frames of one answer, given out one at a time so that a large answer leaves as the socket
-// drains. An answer whose packets pass `chunkBytes` in all goes as a head frame (each packet
-// replaced by a streamedPacket placeholder with its length) and then chunk frames of at most
-// `chunkBytes`, each within one packet, the last one marked; any other answer is one frame.
+// drains. Each packet above `chunkBytes` goes first, in chunk frames of at most `chunkBytes`
+// (numbered by its slot), and the answer message then holds streamedPacket(slot) in its place;
+// the other packets stay inside the answer's frame.
 class AnswerFrames
 {
 public:
     explicit AnswerFrames(Answer answer, qsizetype chunkBytes = kChunkBytes);
 
-    bool atEnd() const { return m_headSent && m_packet >= m_answer.packets.size(); }
+    bool atEnd() const { return m_headSent; }
     // The next frame as pieces to write one after another; empty at the end.
     QList<QByteArray> next();
-    // Bytes of the frames not given out yet (the packets' part only, once the head is out).
+    // Bytes of the streamed packets not given out yet.
     qint64 remainingBytes() const { return m_remaining; }
     bool streamed() const { return m_streamed; }
 
@@ -60,7 +62,8 @@ private:
     qsizetype m_chunkBytes;
     bool m_streamed = false;
     bool m_headSent = false;
-    qsizetype m_packet = 0; // the packet whose bytes go next
+    QList<qsizetype> m_streamedSlots;
+    qsizetype m_next = 0;   // in m_streamedSlots: the packet whose bytes go next
     qsizetype m_offset = 0;
     quint64 m_seq = 0;
     qint64 m_remaining = 0;

@@ -15,7 +15,7 @@ const QString kMessage = QStringLiteral("message");
 
 // Never on the wire: encodeAnswerFrame puts the packet itself in its place.
 const QCborTag kPacketSlotTag = QCborTag(0x5041434B); // "PACK"
-// On the wire: a packet that follows in chunk frames.
+// On the wire: a packet that came before the answer in chunk frames.
 const QCborTag kStreamedPacketTag = QCborTag(0x50535452); // "PSTR"
 // Never on the wire: a streamed packet that its target took.
 const QCborTag kDeliveredPacketTag = QCborTag(0x50444C56); // "PDLV"
@@ -94,14 +94,14 @@ qsizetype packetSlotIndex(const QCborValue &value)
     return qsizetype(taggedInteger(value, kPacketSlotTag));
 }
 
-QCborValue streamedPacket(qint64 bytes)
+QCborValue streamedPacket(qsizetype index)
 {
-    return QCborValue(kStreamedPacketTag, bytes);
+    return QCborValue(kStreamedPacketTag, qint64(index));
 }
 
-qint64 streamedPacketBytes(const QCborValue &value)
+qsizetype streamedPacketIndex(const QCborValue &value)
 {
-    return taggedInteger(value, kStreamedPacketTag);
+    return qsizetype(taggedInteger(value, kStreamedPacketTag));
 }
 
 QCborValue deliveredPacket(qsizetype index)

@@ -48,13 +48,13 @@ QCborValue packetSlot(qsizetype index);
 // The index of a packetSlot value; -1 for any other value.
 qsizetype packetSlotIndex(const QCborValue &value);
 
-// In the head frame of a streamed answer, the place of a packet of `bytes` bytes that follows in
-// chunk frames (docs/protocol.md).
-QCborValue streamedPacket(qint64 bytes);
-// The length a streamedPacket value announces; -1 for any other value.
-qint64 streamedPacketBytes(const QCborValue &value);
-// On the receiving side, in place of streamed packet number `index` (counted from 0 in the
-// order of the answer) that was read straight into its PacketTarget.
+// In an answer, the place of packet number `index` of the answer, which came before it in chunk
+// frames (docs/protocol.md).
+QCborValue streamedPacket(qsizetype index);
+// The packet number of a streamedPacket value; -1 for any other value.
+qsizetype streamedPacketIndex(const QCborValue &value);
+// On the receiving side, in place of streamed packet number `index` that was read straight
+// into its PacketTarget.
 QCborValue deliveredPacket(qsizetype index);
 // The index of a deliveredPacket value; -1 for any other value.
 qsizetype deliveredPacketIndex(const QCborValue &value);

@@ -151,6 +151,7 @@ struct PacketWriter::Impl
     quint32 rows = 0;
     qsizetype rowsHead = 0; // the rows array's count, written by finish()
     bool finished = false;
+    bool taken = false;     // pieces went out: the rows are of indefinite length
 
     bool columnFree() const { return column < fields.size(); }
 };
@@ -258,10 +259,33 @@ void PacketWriter::endRow()
 QByteArray PacketWriter::finish()
 {
     if (!d->finished) {
-        cbor::patchWideHead(d->bytes, d->rowsHead, d->rows);
+        if (d->taken)
+            d->bytes.append(char(kBreak));
+        else
+            cbor::patchWideHead(d->bytes, d->rowsHead, d->rows);
         d->finished = true;
     }
     return d->bytes;
+}
+
+QByteArray PacketWriter::take()
+{
+    if (!d->taken) {
+        // The four-byte count becomes the indefinite-length head.
+        d->bytes.remove(d->rowsHead + 1, 4);
+        d->bytes[d->rowsHead] = char(0x9F);
+        d->taken = true;
+    }
+    const qsizetype room = d->bytes.capacity();
+    QByteArray piece = std::move(d->bytes);
+    d->bytes = QByteArray();
+    d->bytes.reserve(room);
+    return piece;
+}
+
+qsizetype PacketWriter::size() const
+{
+    return d->bytes.size();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,7 +455,16 @@ bool PacketReader::Impl::readDirectValue(FieldKind kind, int column, PacketRowSi
         return true;
     }
     if (kind == FieldKind::String) {
-        if (major != kTextMajor || !readDirectText(argument, indefinite))
+        if (major != kTextMajor)
+            return false;
+        if (sink.takesUtf8() && !indefinite) {
+            if (quint64(bytes.size() - pos) < argument)
+                return truncated();
+            const char *text = bytes.constData() + pos;
+            pos += qsizetype(argument);
+            return sink.utf8(column, text, qsizetype(argument));
+        }
+        if (!readDirectText(argument, indefinite))
             return false;
         sink.text(column, QStringView(utf16.data(), textSize));
         return true;

@@ -59,6 +59,11 @@ public:
     void addVariant(const QVariant &value);
     void endRow();                          // a short row is completed with nulls
     QByteArray finish();                    // the encoded packet map
+    // For a packet that leaves in pieces: the bytes written so far, taken out; finish() then
+    // gives the rest. The rows' count is not known in front then: they become an array of
+    // indefinite length.
+    QByteArray take();
+    qsizetype size() const;                 // bytes written and not taken
 
 private:
     struct Impl;
@@ -73,6 +78,16 @@ public:
     virtual void null(int column) = 0;
     virtual void text(int column, QStringView text) = 0; // valid during the call only
     virtual void number(int column, double value) = 0;
+    // A sink that stores texts itself gets them as the packet's UTF-8 instead of text();
+    // false when the bytes are not UTF-8.
+    virtual bool takesUtf8() const { return false; }
+    virtual bool utf8(int column, const char *text, qsizetype size)
+    {
+        Q_UNUSED(column)
+        Q_UNUSED(text)
+        Q_UNUSED(size)
+        return false;
+    }
 };
 
 // Streaming reader over an encoded packet. Errors (not a packet, bad field list, a row of the

@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <QSslConfiguration>
@@ -287,123 +289,144 @@ std::optional<QCborValue> RpcClient::readMessage(int timeoutMs, QString *error)
 
 namespace {
 
-// The streamed packets' lengths, in the order of the value.
-void collectStreamed(const QCborValue &value, QList<qint64> *lengths)
+// The streamed packets' numbers, in the order of the value.
+void collectStreamed(const QCborValue &value, QList<qsizetype> *indexes)
 {
-    const qint64 bytes = streamedPacketBytes(value);
-    if (bytes >= 0) {
-        lengths->append(bytes);
+    const qsizetype index = streamedPacketIndex(value);
+    if (index >= 0) {
+        indexes->append(index);
     } else if (value.isArray()) {
         for (const QCborValue &element : value.toArray())
-            collectStreamed(element, lengths);
+            collectStreamed(element, indexes);
     } else if (value.isMap()) {
         const QCborMap map = value.toMap();
         for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-            collectStreamed(it.value(), lengths);
+            collectStreamed(it.value(), indexes);
     } else if (value.isTag()) {
-        collectStreamed(value.taggedValue(), lengths);
+        collectStreamed(value.taggedValue(), indexes);
     }
 }
 
-// The value with each streamed packet replaced by what `place` gives for its index.
-QCborValue placeStreamed(const QCborValue &value, qsizetype *index,
+// The value with each streamed packet replaced by what `place` gives for its number.
+QCborValue placeStreamed(const QCborValue &value,
                          const std::function<QCborValue(qsizetype)> &place)
 {
-    if (streamedPacketBytes(value) >= 0)
-        return place((*index)++);
+    const qsizetype index = streamedPacketIndex(value);
+    if (index >= 0)
+        return place(index);
     if (value.isArray()) {
         QCborArray array;
         for (const QCborValue &element : value.toArray())
-            array.append(placeStreamed(element, index, place));
+            array.append(placeStreamed(element, place));
         return array;
     }
     if (value.isMap()) {
         QCborMap map;
         const QCborMap source = value.toMap();
         for (auto it = source.constBegin(); it != source.constEnd(); ++it)
-            map.insert(it.key(), placeStreamed(it.value(), index, place));
+            map.insert(it.key(), placeStreamed(it.value(), place));
         return map;
     }
     if (value.isTag())
-        return QCborValue(value.tag(), placeStreamed(value.taggedValue(), index, place));
+        return QCborValue(value.tag(), placeStreamed(value.taggedValue(), place));
     return value;
 }
 
 } // namespace
 
-// Reads the chunks of a streamed answer whose head is `answer`, straight into the targets.
-bool RpcClient::receiveStreamed(Answer *answer, const QDeadlineTimer &deadline,
-                                const PacketTargets &targets, QString *error)
+// The packets of one answer that come ahead of it in chunks, each read into its target (or
+// gathered) as they arrive; abandoned unless the answer completes them.
+class RpcClient::Incoming
 {
-    QList<qint64> lengths;
-    collectStreamed(answer->value, &lengths);
-    if (lengths.isEmpty())
+public:
+    Incoming(qint64 id, const PacketTargets &targets) : m_id(id), m_targets(targets) {}
+    ~Incoming()
+    {
+        if (!m_finished) {
+            for (auto &[index, packet] : m_packets) {
+                if (packet.target)
+                    packet.target->abandon();
+            }
+        }
+    }
+
+    // False (with why) when the chunk does not follow the ones before.
+    bool add(const Chunk &chunk, QString *why)
+    {
+        if (chunk.seq != m_seq++ || chunk.data.isEmpty()) {
+            *why = QStringLiteral("pedaço %1 da resposta %2 fora de ordem ou vazio.")
+                       .arg(chunk.seq).arg(m_id);
+            return false;
+        }
+        if (!m_open) {
+            if (m_packets.count(chunk.packet) || chunk.packet > quint64(1) << 20) {
+                *why = QStringLiteral("pacote %1 repetido na resposta %2.")
+                           .arg(chunk.packet).arg(m_id);
+                return false;
+            }
+            Packet &packet = m_packets[chunk.packet];
+            packet.target = m_targets ? m_targets(qsizetype(chunk.packet)) : nullptr;
+            if (packet.target)
+                packet.target->begin(-1);
+            m_open = chunk.packet;
+        } else if (*m_open != chunk.packet) {
+            *why = QStringLiteral("pacote %1 começou antes do fim do pacote %2.")
+                       .arg(chunk.packet).arg(*m_open);
+            return false;
+        }
+        Packet &packet = m_packets[chunk.packet];
+        if (packet.target)
+            packet.target->feed(chunk.data);
+        else
+            packet.bytes.append(chunk.data.data(), chunk.data.size());
+        if (chunk.last) {
+            if (packet.target)
+                packet.target->end();
+            packet.complete = true;
+            m_open.reset();
+        }
         return true;
-    struct Incoming
+    }
+
+    // Puts the packets into the answer's value; false (with why) when it names one that did
+    // not come whole.
+    bool place(Answer *answer, QString *why)
+    {
+        if (!answer->ok)
+            return true; // the call failed after all: what came is abandoned
+        QList<qsizetype> named;
+        collectStreamed(answer->value, &named);
+        for (qsizetype index : named) {
+            const auto it = m_packets.find(quint64(index));
+            if (it == m_packets.end() || !it->second.complete) {
+                *why = QStringLiteral("a resposta %1 cita o pacote %2, que não veio inteiro.")
+                           .arg(m_id).arg(index);
+                return false;
+            }
+        }
+        answer->value = placeStreamed(answer->value, [this](qsizetype index) -> QCborValue {
+            Packet &packet = m_packets[quint64(index)];
+            return packet.target ? deliveredPacket(index)
+                                 : packetValue(std::exchange(packet.bytes, {}));
+        });
+        m_finished = true;
+        return true;
+    }
+
+private:
+    struct Packet
     {
         PacketTarget *target = nullptr;
         QByteArray bytes; // without a target
-        qint64 left = 0;
+        bool complete = false;
     };
-    std::vector<Incoming> packets(size_t(lengths.size()));
-    for (qsizetype i = 0; i < lengths.size(); ++i) {
-        Incoming &in = packets[size_t(i)];
-        in.target = targets ? targets(i) : nullptr;
-        in.left = lengths.at(i);
-        if (in.target)
-            in.target->begin(in.left);
-    }
-    const auto broken = [&](Failure failure, const QString &text) {
-        for (Incoming &in : packets) {
-            if (in.target)
-                in.target->abandon();
-        }
-        if (failure == Failure::Protocol) {
-            fail(failure, text, error);
-            abort(); // the stream cannot be resynchronised
-        }
-        return false;
-    };
-    size_t current = 0;
-    const auto skipComplete = [&] {
-        while (current < packets.size() && packets[current].left == 0) {
-            if (packets[current].target)
-                packets[current].target->end();
-            ++current;
-        }
-    };
-    skipComplete();
-    for (quint64 seq = 0; current < packets.size(); ++seq) {
-        const std::optional<QByteArrayView> body = readBody(deadline, error);
-        if (!body)
-            return broken(m_failure, {});
-        Chunk chunk;
-        if (!isChunkBody(*body) || !decodeChunk(*body, &chunk))
-            return broken(Failure::Protocol,
-                          QStringLiteral("pedaço %1 da resposta malformado.").arg(seq));
-        Incoming &in = packets[current];
-        if (chunk.id != answer->id || chunk.seq != seq || chunk.data.isEmpty()
-            || chunk.data.size() > in.left)
-            return broken(Failure::Protocol,
-                          QStringLiteral("pedaço %1 da resposta %2 fora de ordem ou de tamanho "
-                                         "errado.").arg(seq).arg(answer->id));
-        if (in.target)
-            in.target->feed(chunk.data);
-        else
-            in.bytes.append(chunk.data.data(), chunk.data.size());
-        in.left -= chunk.data.size();
-        skipComplete();
-        if (chunk.last != (current == packets.size()))
-            return broken(Failure::Protocol,
-                          QStringLiteral("fim da resposta %1 fora do lugar.").arg(answer->id));
-    }
-    qsizetype index = 0;
-    answer->value = placeStreamed(answer->value, &index, [&](qsizetype i) -> QCborValue {
-        Incoming &in = packets[size_t(i)];
-        return in.target ? deliveredPacket(i) : packetValue(std::exchange(in.bytes, {}));
-    });
-    return true;
-}
+    const qint64 m_id;
+    const PacketTargets &m_targets;
+    std::map<quint64, Packet> m_packets;
+    std::optional<quint64> m_open;
+    quint64 m_seq = 0;
+    bool m_finished = false;
+};
 
 std::optional<Answer> RpcClient::call(const QString &method, const QCborArray &args,
                                       QString *error, const QString &requestId, int timeoutMs,
@@ -427,6 +450,12 @@ std::optional<Answer> RpcClient::awaitAnswer(qint64 requestId, int timeoutMs, QS
 {
     const QDeadlineTimer deadline(timeoutMs);
     m_failure = Failure::None;
+    Incoming incoming(requestId, targets);
+    const auto broken = [&](const QString &why) -> std::optional<Answer> {
+        fail(Failure::Protocol, why, error);
+        abort(); // the stream cannot be resynchronised
+        return std::nullopt;
+    };
     for (;;) {
         const std::optional<QByteArrayView> body = readBody(deadline, error);
         if (!body) {
@@ -434,30 +463,24 @@ std::optional<Answer> RpcClient::awaitAnswer(qint64 requestId, int timeoutMs, QS
                 abort(); // a late answer must not be read as the next call's
             return std::nullopt;
         }
-        Chunk chunk;
+        QString why;
         if (isChunkBody(*body)) {
-            // A chunk of an answer given up on; one of this call's before its head is wrong.
-            if (!decodeChunk(*body, &chunk) || chunk.id == requestId) {
-                fail(Failure::Protocol, QStringLiteral("pedaço de resposta inesperado."), error);
-                abort();
-                return std::nullopt;
-            }
+            Chunk chunk;
+            if (!decodeChunk(*body, &chunk))
+                return broken(QStringLiteral("pedaço de resposta malformado."));
+            if (chunk.id != requestId)
+                continue; // of an answer given up on
+            if (!incoming.add(chunk, &why))
+                return broken(why);
             continue;
         }
-        QString why;
         const std::optional<QCborValue> message = decodeMessageBody(*body, &why);
         Answer answer;
-        if (!message || !decodeAnswer(*message, &answer, &why)) {
-            fail(Failure::Protocol, why, error);
-            abort();
-            return std::nullopt;
-        }
+        if (!message || !decodeAnswer(*message, &answer, &why))
+            return broken(why);
         if (answer.id == requestId) {
-            if (!receiveStreamed(&answer, deadline, targets, error)) {
-                if (m_failure == Failure::Timeout)
-                    abort();
-                return std::nullopt;
-            }
+            if (!incoming.place(&answer, &why))
+                return broken(why);
             return answer;
         }
         // An answer nobody asked for: the server refusing the connection (too many of them).

@@ -64,7 +64,8 @@ public:
     // Sends one request and waits for its answer (answers of calls given up on are skipped).
     // The packets of a streamed answer go to `targets` as their chunks arrive (their places in
     // the value become deliveredPacket); without a target a packet is gathered and put in the
-    // value as packetValue. A chunk out of order or of another answer is a Protocol failure.
+    // value as packetValue. A chunk out of order is a Protocol failure; a chunk of an answer
+    // given up on is skipped.
     std::optional<Answer> call(const QString &method, const QCborArray &args, QString *error,
                                const QString &requestId = {}, int timeoutMs = 30000,
                                const PacketTargets &targets = {});
@@ -91,8 +92,7 @@ private:
     bool startTls(int timeoutMs, QString *error);
     // The body of the next whole frame, valid until the next read.
     std::optional<QByteArrayView> readBody(const QDeadlineTimer &deadline, QString *error);
-    bool receiveStreamed(Answer *answer, const QDeadlineTimer &deadline,
-                         const PacketTargets &targets, QString *error);
+    class Incoming;
 
     QSslSocket m_socket;
     FrameDecoder m_decoder;

@@ -54,6 +54,8 @@ Connection::Connection(QTcpSocket *socket, const QHostAddress &peer, Dispatcher 
 
 Connection::~Connection()
 {
+    if (m_stream)
+        m_stream->close();
     m_load.giveFrameBytes(m_frameBytesTaken);
     m_load.addUnsent(-m_unsentReported);
     m_load.leave(m_peerAddress);
@@ -160,7 +162,12 @@ void Connection::handle(const QCborValue &message)
     QString error;
     rpc::Answer answer;
     if (rpc::decodeRequest(message, &request, &error)) {
-        if (std::optional<QFuture<rpc::Answer>> call = m_dispatcher.queue(request, m_state)) {
+        // Woken on the call's thread; runs here, and never once this connection is gone.
+        m_stream = std::make_shared<AnswerStream>(request.id, m_config.streamChunkBytes, [this] {
+            QMetaObject::invokeMethod(this, &Connection::pump, Qt::QueuedConnection);
+        });
+        if (std::optional<QFuture<rpc::Answer>> call =
+                m_dispatcher.queue(request, m_state, m_stream)) {
             await(*call);
             return;
         }
@@ -234,11 +241,22 @@ void Connection::write(const rpc::Answer &answer)
 void Connection::pump()
 {
     const qint64 window = qMin(kStreamWindow, m_config.maxUnsentPerConnection);
-    while (m_sending && m_socket->bytesToWrite() < window) {
+    while (m_stream && m_socket->bytesToWrite() < window) {
+        const QList<QByteArray> frames = m_stream->take(window - m_socket->bytesToWrite());
+        if (frames.isEmpty())
+            break;
+        for (const QByteArray &frame : frames)
+            m_socket->write(frame);
+    }
+    // The answer goes only after every chunk of its packets.
+    while (m_sending && (!m_stream || m_stream->pendingBytes() == 0)
+           && m_socket->bytesToWrite() < window) {
         for (const QByteArray &piece : m_sending->next())
             m_socket->write(piece);
-        if (m_sending->atEnd())
+        if (m_sending->atEnd()) {
             m_sending.reset();
+            m_stream.reset();
+        }
     }
     reportUnsent();
 }
@@ -257,7 +275,8 @@ void Connection::sessionChanged()
 // What a streamed answer has still to write counts as unsent already.
 void Connection::reportUnsent()
 {
-    const qint64 now = m_socket->bytesToWrite() + (m_sending ? m_sending->remainingBytes() : 0);
+    const qint64 now = m_socket->bytesToWrite() + (m_sending ? m_sending->remainingBytes() : 0)
+                       + (m_stream ? m_stream->pendingBytes() : 0);
     m_load.addUnsent(now - m_unsentReported);
     m_unsentReported = now;
 }

@@ -5,6 +5,7 @@
 // or the server's shared budgets are spent. A stream that breaks the framing closes this
 // connection only.
 
+#include "AnswerStream.h"
 #include "Dispatcher.h"
 #include "ServerConfig.h"
 #include "ServerLoad.h"
@@ -15,6 +16,7 @@
 #include <QObject>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 namespace server {
@@ -61,7 +63,9 @@ private:
     QTimer m_loginTimer;  // a connection without a session
     QTimer m_answerDelay; // holds the answer of a failed login
     rpc::Answer m_heldAnswer;
-    // The answer being written: a streamed one leaves chunk by chunk as the socket drains.
+    // The chunks of the call's packets that leave while it runs, then the answer itself: both
+    // are written as the socket drains.
+    std::shared_ptr<AnswerStream> m_stream;
     std::optional<rpc::AnswerFrames> m_sending;
     bool m_checkingPassword = false;
     bool m_calling = false; // a call of this connection is on the shared queue

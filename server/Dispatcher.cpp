@@ -105,7 +105,8 @@ rpc::Answer Dispatcher::dispatch(const rpc::Request &request, ConnectionState &c
 }
 
 std::optional<QFuture<rpc::Answer>> Dispatcher::queue(const rpc::Request &request,
-                                                      const ConnectionState &connection)
+                                                      const ConnectionState &connection,
+                                                      std::shared_ptr<AnswerStream> stream)
 {
     if (!m_queue || isBuiltin(request.method))
         return std::nullopt;
@@ -114,8 +115,10 @@ std::optional<QFuture<rpc::Answer>> Dispatcher::queue(const rpc::Request &reques
         method ? m_sessions.touch(m_db, connection.token) : std::nullopt;
     if (!session)
         return std::nullopt;
-    return m_queue->submit([this, method, request, session = *session](const QSqlDatabase &db) {
-        return guarded(request, [&] { return runMethod(db, *method, request, session); });
+    return m_queue->submit([this, method, request, session = *session,
+                            stream = std::move(stream)](const QSqlDatabase &db) {
+        return guarded(request,
+                       [&] { return runMethod(db, *method, request, session, stream); });
     });
 }
 
@@ -223,20 +226,22 @@ QCborValue Dispatcher::logout(ConnectionState &connection)
 }
 
 rpc::Answer Dispatcher::runMethod(const QSqlDatabase &db, const MethodInfo &method,
-                                  const rpc::Request &request, const SessionInfo &session) const
+                                  const rpc::Request &request, const SessionInfo &session,
+                                  const std::shared_ptr<AnswerStream> &stream) const
 {
     if (RequestStore::idLength(request.requestId) > RequestStore::kMaxIdLength) {
         return errorAnswer(request, codes::kBadRequestId,
                            QStringLiteral("Identificador de requisição com mais de %1 "
                                           "caracteres.").arg(RequestStore::kMaxIdLength));
     }
-    return runInTransaction(db, method, request, session);
+    return runInTransaction(db, method, request, session, stream);
 }
 
 // Throws what the method throws; the transaction is rolled back on the way out.
 rpc::Answer Dispatcher::runInTransaction(const QSqlDatabase &db, const MethodInfo &method,
                                          const rpc::Request &request,
-                                         const SessionInfo &session) const
+                                         const SessionInfo &session,
+                                         const std::shared_ptr<AnswerStream> &stream) const
 {
     const bool replayable = method.idempotent && !request.requestId.isEmpty();
     Transaction transaction(db, method.writes || replayable);
@@ -269,7 +274,9 @@ rpc::Answer Dispatcher::runInTransaction(const QSqlDatabase &db, const MethodInf
         }
     }
 
-    CallContext context{db, session.operatorCode, request.requestId, false, {}};
+    // A retry-safe answer is stored whole, so it never streams.
+    CallContext context{db, session.operatorCode, request.requestId, false, {},
+                        replayable ? nullptr : stream};
     const QCborValue value = method.run(context, request.args);
     rpc::Answer answer = okAnswer(request, value);
     answer.packets = std::move(context.packets);

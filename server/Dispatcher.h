@@ -15,9 +15,11 @@
 #include <QHostAddress>
 #include <QSqlDatabase>
 #include <chrono>
+#include <memory>
 
 namespace server {
 
+class AnswerStream;
 class MethodQueue;
 
 // What a connection carries between its requests.
@@ -51,8 +53,10 @@ public:
     // A call of a registered method with a valid session, sent to the shared queue: its
     // answer comes in the future. Nothing for what dispatch answers (no queue, the session
     // methods, no session, no such method).
+    // A list's large packets leave through `stream` while the call runs.
     std::optional<QFuture<rpc::Answer>> queue(const rpc::Request &request,
-                                              const ConnectionState &connection);
+                                              const ConnectionState &connection,
+                                              std::shared_ptr<AnswerStream> stream = {});
     // The answer of a Login once its password was checked.
     rpc::Answer finishLogin(qint64 id, const PasswordCheck &check, bool matches,
                             ConnectionState &connection);
@@ -67,9 +71,11 @@ private:
                                          ConnectionState &connection);
     // Run on `db`, this worker's connection or a queue thread's.
     rpc::Answer runMethod(const QSqlDatabase &db, const MethodInfo &method,
-                          const rpc::Request &request, const SessionInfo &session) const;
+                          const rpc::Request &request, const SessionInfo &session,
+                          const std::shared_ptr<AnswerStream> &stream = {}) const;
     rpc::Answer runInTransaction(const QSqlDatabase &db, const MethodInfo &method,
-                                 const rpc::Request &request, const SessionInfo &session) const;
+                                 const rpc::Request &request, const SessionInfo &session,
+                                 const std::shared_ptr<AnswerStream> &stream) const;
 
     const MethodRegistry &m_registry;
     SessionStore &m_sessions;

@@ -9,9 +9,12 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace server {
+
+class AnswerStream;
 
 struct CallContext
 {
@@ -22,11 +25,19 @@ struct CallContext
     // Encoded packets the answer carries, referred to by rpc::packetSlot: they go into the
     // frame as they are.
     QList<QByteArray> packets;
+    // Set when the answer may stream: a large packet then leaves in chunks while it is
+    // written (PacketBuilder), numbered by a slot of its own in `packets` (left empty).
+    std::shared_ptr<AnswerStream> stream;
 
     QCborValue addPacket(QByteArray encoded)
     {
         packets += std::move(encoded);
         return rpc::packetSlot(packets.size() - 1);
+    }
+    qsizetype addStreamedPacket()
+    {
+        packets += QByteArray();
+        return packets.size() - 1;
     }
 };
 

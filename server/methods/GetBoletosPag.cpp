@@ -37,7 +37,7 @@ QCborValue getBoletosPag(CallContext &ctx, const QCborArray &callArgs)
         return rpc::checkedFail(kNoCompanyAccess);
 
 
-    PacketBuilder builder(rpc::packets::boletosPag());
+    PacketBuilder builder(rpc::packets::boletosPag(), &ctx);
     selects::addPayableTexts(builder);
     builder.addRows(ctx.db, statement);
     return rpc::checkedOk(builder.finish(ctx));

@@ -18,7 +18,7 @@ namespace {
 
 QCborValue payablePacket(CallContext &ctx, const QString &branch, const QString &number)
 {
-    PacketBuilder builder(rpc::packets::boletosPag());
+    PacketBuilder builder(rpc::packets::boletosPag(), &ctx);
     selects::addPayableTexts(builder);
     builder.addRows(ctx.db,
                     {selects::payableBoletos()
@@ -30,7 +30,8 @@ QCborValue payablePacket(CallContext &ctx, const QString &branch, const QString 
 QCborValue itemsPacket(CallContext &ctx, const QString &company, const QString &number,
                        bool receivable)
 {
-    PacketBuilder builder(receivable ? rpc::packets::boletosRec() : rpc::packets::debitos());
+    PacketBuilder builder(receivable ? rpc::packets::boletosRec() : rpc::packets::debitos(),
+                          &ctx);
     builder.addRows(ctx.db, statements::itensComp(company, number, receivable));
     return builder.finish(ctx);
 }

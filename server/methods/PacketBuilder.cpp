@@ -1,4 +1,5 @@
 #include "PacketBuilder.h"
+#include "AnswerStream.h"
 #include "SqliteRows.h"
 
 #include "rpc/Message.h"
@@ -39,10 +40,21 @@ bool storedDays(QByteArrayView text, double *days)
 
 } // namespace
 
-PacketBuilder::PacketBuilder(const QList<rpc::FieldDef> &fields)
+PacketBuilder::PacketBuilder(const QList<rpc::FieldDef> &fields, CallContext *streamTo)
     : m_fields(fields)
     , m_writer(fields)
+    , m_stream(streamTo && streamTo->stream ? streamTo : nullptr)
 {}
+
+void PacketBuilder::rowDone()
+{
+    m_writer.endRow();
+    if (!m_stream || m_writer.size() < m_stream->stream->chunkBytes())
+        return;
+    if (m_streamSlot < 0)
+        m_streamSlot = m_stream->addStreamedPacket();
+    m_stream->stream->add(m_streamSlot, m_writer.take(), false);
+}
 
 void PacketBuilder::setComputed(const QString &field, const QString &source, Computed compute)
 {
@@ -87,7 +99,7 @@ void PacketBuilder::addRows(QSqlQuery &query)
             const QVariant value = query.value(columns[i].index);
             addValue(m_fields[i], columns[i].compute ? (*columns[i].compute)(value) : value);
         }
-        m_writer.endRow();
+        rowDone();
     }
 }
 
@@ -126,7 +138,7 @@ void PacketBuilder::addRows(SqliteRows &rows)
             }
             }
         }
-        m_writer.endRow();
+        rowDone();
     }
 }
 
@@ -156,13 +168,16 @@ void PacketBuilder::addValue(const rpc::FieldDef &field, const QVariant &value)
 
 QCborValue PacketBuilder::finish(CallContext &ctx)
 {
-    return ctx.addPacket(m_writer.finish());
+    if (m_streamSlot < 0)
+        return ctx.addPacket(m_writer.finish());
+    m_stream->stream->add(m_streamSlot, m_writer.finish(), true);
+    return rpc::streamedPacket(m_streamSlot);
 }
 
 QCborValue packetAnswer(CallContext &ctx, const Statement &statement,
                         const QList<rpc::FieldDef> &fields)
 {
-    PacketBuilder builder(fields);
+    PacketBuilder builder(fields, &ctx);
     builder.addRows(ctx.db, statement);
     return rpc::checkedOk(builder.finish(ctx));
 }

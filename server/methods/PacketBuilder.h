@@ -25,7 +25,9 @@ class PacketBuilder
 public:
     using Computed = std::function<QVariant(const QVariant &source)>;
 
-    explicit PacketBuilder(const QList<rpc::FieldDef> &fields);
+    // With `streamTo` whose answer may stream, a packet larger than a chunk leaves in chunks
+    // while its rows are added (CallContext::stream).
+    explicit PacketBuilder(const QList<rpc::FieldDef> &fields, CallContext *streamTo = nullptr);
 
     // `field` takes compute(value of the query column `source`).
     void setComputed(const QString &field, const QString &source, Computed compute);
@@ -44,6 +46,7 @@ private:
     void addRows(QSqlQuery &query);
     void addRows(SqliteRows &rows);
     void addValue(const rpc::FieldDef &field, const QVariant &value);
+    void rowDone(); // hands a chunk on once one is written
 
     struct Derived
     {
@@ -54,6 +57,8 @@ private:
     QList<rpc::FieldDef> m_fields;
     QHash<QString, Derived> m_computed;
     rpc::PacketWriter m_writer;
+    CallContext *m_stream;
+    qsizetype m_streamSlot = -1; // the packet's number once its first chunk left
 };
 
 // The packet of a whole statement, as a checked answer.

@@ -322,9 +322,21 @@ void tst_Packet::streamedPacketReadsTheSameInAnyPieces_data()
     for (const QList<QVariant> &row : sampleRows())
         rows.append(QCborArray::fromVariantList(row));
     const QByteArray rowsFirst = plainPacket(fields, rows).toCbor();
+    // As a server writes a packet that leaves in pieces: rows of indefinite length.
+    rpc::PacketWriter writer(kFields);
+    QByteArray taken;
+    for (const QList<QVariant> &row : sampleRows()) {
+        writer.beginRow();
+        for (const QVariant &value : row)
+            writer.addVariant(value);
+        writer.endRow();
+        taken += writer.take();
+    }
+    taken += writer.finish();
     for (int piece : {1, 2, 3, 7, 64, 100000}) {
         QTest::addRow("written, pieces of %d", piece) << written << piece;
         QTest::addRow("rows before fields, pieces of %d", piece) << rowsFirst << piece;
+        QTest::addRow("taken in pieces, pieces of %d", piece) << taken << piece;
     }
 }
 

@@ -205,67 +205,77 @@ void tst_Frame::answerFrameCarriesItsPacketsInPlace()
     QCOMPARE(got.value, expected);
 }
 
-// Above the chunk size an answer is a head with the packets' lengths, then numbered chunks
-// that hold the packets' bytes in order, the last one marked.
+// A packet above the chunk size goes ahead of the answer in numbered chunks, the last of the
+// packet marked; the answer then names it where it was. Smaller packets stay inside.
 void tst_Frame::largeAnswerLeavesInChunks()
 {
-    rpc::Answer sent{9, true, QCborArray{rpc::packetSlot(0), rpc::packetSlot(1)}, {}, {}};
-    sent.packets = {QByteArray(50, 'a'), QByteArray(35, 'b')};
+    rpc::Answer sent{9, true,
+                     QCborArray{rpc::packetSlot(0), rpc::packetSlot(1), rpc::packetSlot(2)}, {},
+                     {}};
+    const QByteArray small("\xA1\x61x\x01", 4);
+    sent.packets = {QByteArray(50, 'a'), small, QByteArray(35, 'b')};
     rpc::AnswerFrames frames(sent, 16);
     QVERIFY(frames.streamed());
     QCOMPARE(frames.remainingBytes(), 85);
     FrameDecoder decoder;
-    for (const QByteArray &piece : frames.next())
-        decoder.feed(piece);
-    QCborValue head;
-    QCOMPARE(decoder.next(&head), FrameDecoder::Status::Message);
-    rpc::Answer got;
-    QString error;
-    QVERIFY2(rpc::decodeAnswer(head, &got, &error), qPrintable(error));
-    QCOMPARE(got.value, QCborValue(QCborArray{rpc::streamedPacket(50), rpc::streamedPacket(35)}));
-    QByteArray bytes;
+    QMap<quint64, QByteArray> packets;
     quint64 seq = 0;
-    bool last = false;
+    QList<quint64> ends;
+    QCborValue message;
     while (!frames.atEnd()) {
-        QVERIFY(!last);
         for (const QByteArray &piece : frames.next())
             decoder.feed(piece);
         QByteArrayView body;
         QCOMPARE(decoder.nextBody(&body), FrameDecoder::Status::Message);
+        if (!rpc::isChunkBody(body)) {
+            QString error;
+            message = *rpc::decodeMessageBody(body, &error);
+            break;
+        }
         rpc::Chunk chunk;
-        QVERIFY(rpc::isChunkBody(body) && rpc::decodeChunk(body, &chunk));
+        QVERIFY(rpc::decodeChunk(body, &chunk));
         QCOMPARE(chunk.id, 9);
         QCOMPARE(chunk.seq, seq++);
         QVERIFY(chunk.data.size() <= 16);
-        bytes += chunk.data.toByteArray();
-        last = chunk.last;
+        packets[chunk.packet] += chunk.data.toByteArray();
+        if (chunk.last)
+            ends += chunk.packet;
     }
-    QVERIFY(last);
-    QCOMPARE(seq, 7u); // 4 + 3: no chunk spans two packets
-    QCOMPARE(bytes, QByteArray(50, 'a') + QByteArray(35, 'b'));
+    QVERIFY(frames.atEnd());
+    QCOMPARE(seq, 7u); // 4 + 3: no chunk holds two packets
+    QCOMPARE(ends, (QList<quint64>{0, 2}));
+    QCOMPARE(packets.value(0), QByteArray(50, 'a'));
+    QCOMPARE(packets.value(2), QByteArray(35, 'b'));
     QCOMPARE(frames.remainingBytes(), 0);
+    rpc::Answer got;
+    QString error;
+    QVERIFY2(rpc::decodeAnswer(message, &got, &error), qPrintable(error));
+    QCOMPARE(got.value, QCborValue(QCborArray{rpc::streamedPacket(0), rpc::packetValue(small),
+                                              rpc::streamedPacket(2)}));
     // Within the chunk size it is one frame, as before.
-    rpc::AnswerFrames small(sent, 1024);
-    QVERIFY(!small.streamed());
-    QVERIFY(!small.next().isEmpty());
-    QVERIFY(small.atEnd());
+    rpc::AnswerFrames whole(sent, 1024);
+    QVERIFY(!whole.streamed());
+    QVERIFY(!whole.next().isEmpty());
+    QVERIFY(whole.atEnd());
 }
 
 void tst_Frame::refusesMalformedChunk_data()
 {
     QTest::addColumn<QByteArray>("body");
-    const QByteArray good = rpc::encodeChunkFrame({5, 2, true, "abc"}).mid(4);
+    const QByteArray good = rpc::encodeChunkFrame({5, 2, 1, true, "abc"}).mid(4);
     rpc::Chunk chunk;
-    QVERIFY(rpc::decodeChunk(good, &chunk) && chunk.id == 5 && chunk.seq == 2 && chunk.last
-            && chunk.data == "abc");
-    QTest::newRow("three elements") << QByteArray("\x83\x05\x02\xF5", 4);
-    QTest::newRow("text id") << QByteArray("\x84\x61x\x02\xF5\x43" "abc", 9);
-    QTest::newRow("negative seq") << QByteArray("\x84\x05\x21\xF5\x43" "abc", 8);
-    QTest::newRow("last not a bool") << QByteArray("\x84\x05\x02\x01\x43" "abc", 8);
-    QTest::newRow("text instead of bytes") << QByteArray("\x84\x05\x02\xF5\x63" "abc", 8);
+    QVERIFY(rpc::decodeChunk(good, &chunk) && chunk.id == 5 && chunk.seq == 2
+            && chunk.packet == 1 && chunk.last && chunk.data == "abc");
+    QTest::newRow("four elements") << QByteArray("\x84\x05\x02\xF5\x43" "abc", 8);
+    QTest::newRow("text id") << QByteArray("\x85\x61x\x02\x01\xF5\x43" "abc", 10);
+    QTest::newRow("negative seq") << QByteArray("\x85\x05\x21\x01\xF5\x43" "abc", 9);
+    QTest::newRow("text packet") << QByteArray("\x85\x05\x02\x61p\xF5\x43" "abc", 10);
+    QTest::newRow("last not a bool") << QByteArray("\x85\x05\x02\x01\x01\x43" "abc", 9);
+    QTest::newRow("text instead of bytes") << QByteArray("\x85\x05\x02\x01\xF5\x63" "abc", 9);
     QTest::newRow("bytes longer than the frame") << good.chopped(1);
     QTest::newRow("bytes after the chunk") << good + "x";
-    QTest::newRow("indefinite bytes") << QByteArray("\x84\x05\x02\xF5\x5F\x43" "abc\xFF", 10);
+    QTest::newRow("indefinite bytes")
+        << QByteArray("\x85\x05\x02\x01\xF5\x5F\x43" "abc\xFF", 11);
 }
 
 void tst_Frame::refusesMalformedChunk()

@@ -148,8 +148,8 @@ void TestStreamedAnswers::droppedStreamIsSentAgainOnce()
     platform::TClientDataSet expected;
     load(direct, expected, receivables());
 
-    // Frames of the first connection: 0 the Attach answer, 1 the list's head, 2 its first
-    // chunk; it breaks before the second chunk, and the call goes again on a new connection.
+    // Frames of the first connection: 0 the Attach answer, then the list's chunks; it breaks
+    // before the third chunk, and the call goes again on a new connection.
     testutil::Relay relay(m_server.port(), {3, -1, false});
     TNetConnection net;
     connectThrough(net, relay.port());
@@ -181,7 +181,7 @@ void TestStreamedAnswers::brokenStreamLeavesTheRecordSetAsItWas()
     testutil::Relay relay(m_server.port(), {cutBefore, spoil, true});
     TNetConnection net;
     connectThrough(net, relay.port());
-    // Given a record set loaded before, with the list of one client (frames 1 and on)
+    // Given a record set loaded before, with the list of one client
     platform::TClientDataSet set;
     TNetConnection direct;
     connectThrough(direct, m_server.port());

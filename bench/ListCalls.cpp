@@ -74,7 +74,8 @@ CallFigures ListBench::callOnce(const ListCase &c)
     QString error;
     const std::optional<rpc::Answer> answer =
         m_client.awaitAnswer(request.id, kTimeoutMs, &error, into);
-    f.transferMs = ms(timer) - f.serverMs;
+    f.answerMs = ms(timer);
+    f.transferMs = f.answerMs - f.serverMs;
     f.serverPeakKb = statusKb(m_serverPid, "VmHWM") - rssBefore;
     if (!answer) {
         f.error = error;
@@ -150,7 +151,10 @@ bool ListBench::report(const ListCase &c)
     const double total = med(&CallFigures::totalMs);
     const double serverMs = med(&CallFigures::serverMs);
     const double sqlMs = median(sqlRuns);
-    const double ratio = sqlMs > 0 ? serverMs / sqlMs : 0;
+    // A streamed list leaves while the server still reads it: its part ends with the answer,
+    // after the last chunk.
+    const double answerMs = med(&CallFigures::answerMs);
+    const double ratio = sqlMs > 0 ? answerMs / sqlMs : 0;
     const qint64 bytes = runs.first().packetBytes;
     QList<double> peaks;
     for (const CallFigures &f : runs)
@@ -178,8 +182,8 @@ bool ListBench::report(const ListCase &c)
         ok = ok && met;
         ratioGoal = goal(met, QStringLiteral("<= %1 x").arg(c.maxSqlRatio));
     }
-    std::printf("    SQL sozinho %.1f ms; servidor / SQL = %.2f x %s\n", sqlMs, ratio,
-                qPrintable(ratioGoal));
+    std::printf("    SQL sozinho %.1f ms; resposta inteira %.1f ms; resposta / SQL = %.2f x %s\n",
+                sqlMs, answerMs, ratio, qPrintable(ratioGoal));
     QString memoryGoal;
     if (c.memoryGoal) {
         const bool met = peakMb * 1048576.0 <= 2.0 * double(bytes);

@@ -20,7 +20,7 @@ struct ListCase
     server::methods::Statement statement; // what the server runs for `args`
     server::methods::Statement count;     // the rows the answer must have, counted apart
     double maxTotalMs = 0;                // 0: no goal
-    double maxSqlRatio = 0;               // the server's part over the SQL alone; 0: no goal
+    double maxSqlRatio = 0;               // the whole answer over the SQL alone; 0: no goal
     bool memoryGoal = false;              // the server's peak within twice the answer
 };
 
@@ -28,6 +28,7 @@ struct CallFigures
 {
     double serverMs = 0;
     double transferMs = 0;
+    double answerMs = 0; // until the answer came whole
     double loadMs = 0;
     double totalMs = 0;
     qint64 packetBytes = 0;

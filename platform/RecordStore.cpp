@@ -230,10 +230,10 @@ void RecordStore::setText(Slot slot, int column, QStringView text)
 qsizetype RecordStore::setUtf8(Slot slot, int column, const char *utf8, qsizetype size)
 {
     const uchar *in = reinterpret_cast<const uchar *>(utf8);
-    qsizetype ascii = 0;
-    while (ascii < size && in[ascii] < 0x80)
-        ++ascii;
-    if (ascii < size) {
+    uchar bits = 0; // without an early exit, so the compiler takes many bytes at a time
+    for (qsizetype i = 0; i < size; ++i)
+        bits |= in[i];
+    if (bits >= 0x80) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(QByteArrayView(utf8, size));
         if (decoder.hasError())

@@ -409,6 +409,10 @@ public:
             return packet.target ? deliveredPacket(index)
                                  : packetValue(std::exchange(packet.bytes, {}));
         });
+        for (auto &[index, packet] : m_packets) {
+            if (packet.target && !named.contains(qsizetype(index)))
+                packet.target->abandon(); // nothing will load it
+        }
         m_finished = true;
         return true;
     }

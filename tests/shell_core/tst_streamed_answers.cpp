@@ -68,6 +68,7 @@ private slots:
     void cleanup();
 
     void listAboveTheFrameLimitArrivesWholeAndRight();
+    void twoPacketsGoEachToItsRecordSet();
     void droppedStreamIsSentAgainOnce();
     void brokenStreamLeavesTheRecordSetAsItWas_data();
     void brokenStreamLeavesTheRecordSetAsItWas();
@@ -139,6 +140,58 @@ void TestStreamedAnswers::listAboveTheFrameLimitArrivesWholeAndRight()
     QCOMPARE(received.RecNo(), 1);
     // and the connection goes on with the next call
     QCOMPARE(net.AppServer(QStringLiteral("Ping")), QCborValue(QStringLiteral("pong")));
+}
+
+// GetContaItensComp answers a small packet (the payable boleto, inside the answer) and a
+// larger one (its items, in chunks): each reaches the record set named for it.
+void TestStreamedAnswers::twoPacketsGoEachToItsRecordSet()
+{
+    TNetConnection net;
+    connectThrough(net, m_server.port());
+    platform::TClientDataSet list;
+    list.SetData(CheckResultServ(net.AppServer(
+        QStringLiteral("GetCompensacao"),
+        {QStringLiteral("01"), 0.0, 0.0, 0.0, 0.0, QString(), QString()}, {&list})));
+    QVERIFY(!list.IsEmpty());
+    int most = -1;
+    double items = -1;
+    for (int row = 0; row < list.RowCount(); ++row) {
+        const double count =
+            list.ValueAt(row, list.FieldByName(QStringLiteral("QTITENSCOMPPAG"))->Index())
+                .toDouble();
+        if (count > items) {
+            items = count;
+            most = row;
+        }
+    }
+    const auto text = [&](const char *field) {
+        return list.ValueAt(most, list.FieldByName(QString::fromLatin1(field))->Index())
+            .toString();
+    };
+    const QCborArray args{text("CDEMPRESA"), text("NRLANCCOMPPAG"), text("IDTPITUTLCOMPAG")};
+
+    platform::TClientDataSet payable, offered;
+    const QCborArray answer =
+        CheckResultServ(net.AppServer(QStringLiteral("GetContaItensComp"), args,
+                                      {&payable, &offered}))
+            .toArray();
+    QVERIFY(rpc::deliveredPacketIndex(answer.at(1)) == 1); // the items came in chunks
+    platform::SetDataAll({{&payable, answer.at(0)}, {&offered, answer.at(1)}});
+
+    testutil::RawClient reference;
+    QVERIFY(reference.connectTo(m_server.port()));
+    QVERIFY(reference.login(QStringLiteral("ADMIN"), testutil::demoPassword()));
+    const std::optional<rpc::Answer> gathered =
+        reference.call(QStringLiteral("GetContaItensComp"), args);
+    QVERIFY(gathered && gathered->ok);
+    const QCborArray whole = gathered->value.toMap().value(QStringLiteral("data")).toArray();
+    platform::TClientDataSet payableWhole, offeredWhole;
+    payableWhole.SetData(whole.at(0));
+    offeredWhole.SetData(whole.at(1));
+    QCOMPARE(payable.RecordCount(), 1);
+    QCOMPARE(contentOf(payable), contentOf(payableWhole));
+    QCOMPARE(offered.RecordCount(), int(items));
+    QCOMPARE(contentOf(offered), contentOf(offeredWhole));
 }
 
 void TestStreamedAnswers::droppedStreamIsSentAgainOnce()

@@ -15,7 +15,7 @@ namespace rpc {
 constexpr quint32 kDefaultMaxFrameSize = 64u * 1024u * 1024u;
 
 // The packet bytes of one streamed chunk by default (a chunk frame is a little more).
-constexpr qsizetype kChunkBytes = 1024 * 1024;
+constexpr qsizetype kChunkBytes = 256 * 1024;
 
 QByteArray encodeFrame(const QCborValue &message);
 // One whole CBOR value filling `body`; nullopt with the reason otherwise.

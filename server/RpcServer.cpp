@@ -72,10 +72,12 @@ void RpcServer::capConnectionsByFileLimit()
     }
 }
 
-// The methods' calls run on one thread per core, at least as many as the connection threads.
+// The methods' calls run on two threads per core, at least as many as the connection threads:
+// a call waits for a free thread only when more calls than that run at once, not whenever the
+// connections calling outnumber the cores.
 int RpcServer::callThreads() const
 {
-    return qMax(qMax(1, m_config.workerThreads), QThread::idealThreadCount());
+    return qMax(qMax(1, m_config.workerThreads), 2 * QThread::idealThreadCount());
 }
 
 RpcServer::StartResult RpcServer::start(QString *error)

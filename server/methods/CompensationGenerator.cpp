@@ -310,7 +310,7 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
         receivable
             ? m_sql.run(QStringLiteral(
                             "SELECT R.CDFILIBOLREC, R.NRLANBOLREC, R.CDEMPRESA, R.IDSITBREC,"
-                            " R.VRFINALBREC, D.DTENTRSAID, D.NRDOCUMREC, D.CDSERIEREC,"
+                            " R.VRFINALBREC, D.DTENTRSAID, R.NRDOCUMREC, D.CDSERIEREC,"
                             " R.NRPARCELAREC, CASE WHEN EXISTS (SELECT 1 FROM AJUSTEREC A"
                             "   WHERE A.CDFILIBOLREC = R.CDFILIBOLREC"
                             "   AND A.NRLANBOLREC = R.NRLANBOLREC AND A.CDAJUCTREC = ?)"

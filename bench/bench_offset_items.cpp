@@ -297,11 +297,11 @@ void benchReload(Bench &b, double memoryBeforeMb)
         b.check(cents(b.total()) == keptCents, QStringLiteral("o total mudou na recarga"));
     }
     const double reload = median(totals);
-    std::printf("recarga silenciosa com %d itens guardados: %.1f ms (dos quais a chamada ao "
-                "servidor com a transferencia %.1f ms; carga e marcas %.1f ms)  [meta <= %.0f ms: "
-                "%s]\n",
-                kept, reload, median(servers), reload - median(servers), kReloadMs,
-                verdict(reload <= kReloadMs));
+    // The list is read into the record set while it arrives, so the call alone (its packet
+    // gathered in the answer) is a figure beside the reload, not a part of it.
+    std::printf("recarga silenciosa com %d itens guardados: %.1f ms (a mesma chamada sozinha, "
+                "sem carga, %.1f ms)  [meta <= %.0f ms: %s]\n",
+                kept, reload, median(servers), kReloadMs, verdict(reload <= kReloadMs));
     const double rss = statusMb("VmRSS");
     std::printf("memoria com a lista e %d itens guardados: RSS %.1f MB (%.1f MB a mais que a "
                 "tela vazia; heap em uso %.1f MB)  [meta <= %.0f MB: %s]\n",

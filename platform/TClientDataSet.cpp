@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -43,6 +46,17 @@ bool makeProbe(const TField *field, const QVariant &value, KeyProbe *probe)
                                                                   : TextToDateTime(text);
     probe->number = parsed.value_or(0);
     return parsed.has_value();
+}
+
+// A list this large leaves, once replaced, tens of megabytes that glibc keeps mapped in the
+// middle of its heap: a screen that reloads a big list would grow by one list per reload.
+constexpr qint64 kTrimCells = 256 * 1024;
+
+void returnFreedPages()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 quint64 nextSerial()
@@ -279,7 +293,12 @@ void TClientDataSet::adoptPacket(std::unique_ptr<LoadedPacket> loaded)
         ++m_fieldsVersion;
     }
     resetContent();
+    const qint64 cells = qint64(qMax(d->store.count(), loaded->store.count()))
+                         * qMax(d->store.columnCount(), loaded->store.columnCount());
     std::swap(d->store, loaded->store);
+    loaded.reset(); // the replaced rows go before the pages are handed back
+    if (cells >= kTrimCells)
+        returnFreedPages();
     openWith(wasActive);
 }
 

@@ -16,6 +16,7 @@ constexpr int kBusyTimeoutMs = 10000;
 // list indexes lie towards the end of the file, where a smaller map would leave every page to a
 // read call.
 constexpr qint64 kMmapBytes = 2048LL * 1024 * 1024;
+constexpr int kCacheKib = 32 * 1024;
 constexpr qint64 kLogBytesKept = 64LL * 1024 * 1024;
 
 QString openFailure(const QString &path, const QString &reason)
@@ -32,6 +33,10 @@ bool applySqlitePragmas(QSqlDatabase &db, QString *reason)
         QStringLiteral("PRAGMA foreign_keys = ON"),
         // Large lists read pages straight from the mapped file instead of one read call each.
         QStringLiteral("PRAGMA mmap_size = %1").arg(kMmapBytes),
+        // Room for the pages a large generation changes and the ones it reads from the log,
+        // so that none goes to the log before its commit. Filled only by those (reads of the
+        // file come from the map).
+        QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKib),
         // A log grown under steady writes (WalCheckpointer) shrinks back to this once reset.
         QStringLiteral("PRAGMA journal_size_limit = %1").arg(kLogBytesKept),
     };

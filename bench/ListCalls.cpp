@@ -161,10 +161,14 @@ bool ListBench::report(const ListCase &c)
         peaks += double(f.serverPeakKb);
     const double peakMb = mb(qint64(percentile(peaks, 1.0)));
 
-    std::printf("%s\n    %lld linhas (conferidas), pacote %.1f MB = %.0f%% do limite de quadro "
-                "de %u MB\n",
-                c.title, expected, bytes / 1048576.0, 100.0 * bytes / rpc::kDefaultMaxFrameSize,
-                rpc::kDefaultMaxFrameSize / 1048576u);
+    // Above the chunk size a packet leaves in chunks, so the frame limit no longer bounds it.
+    const qint64 chunk = rpc::kChunkBytes;
+    const qint64 chunks = bytes > chunk ? (bytes + chunk - 1) / chunk : 0;
+    const QString travel = chunks
+        ? QStringLiteral("em %1 pedacos de %2 KiB").arg(chunks).arg(chunk / 1024)
+        : QStringLiteral("dentro da resposta");
+    std::printf("%s\n    %lld linhas (conferidas), pacote %.1f MB %s\n", c.title, expected,
+                bytes / 1048576.0, qPrintable(travel));
     bool ok = true;
     QString totalGoal;
     if (c.maxTotalMs > 0) {

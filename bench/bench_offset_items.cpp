@@ -302,6 +302,7 @@ void benchReload(Bench &b, double memoryBeforeMb)
     std::printf("recarga silenciosa com %d itens guardados: %.1f ms (a mesma chamada sozinha, "
                 "sem carga, %.1f ms)  [meta <= %.0f ms: %s]\n",
                 kept, reload, median(servers), kReloadMs, verdict(reload <= kReloadMs));
+    QCoreApplication::processEvents(); // back in its event loop, as the screen is after a reload
     const double rss = statusMb("VmRSS");
     std::printf("memoria com a lista e %d itens guardados: RSS %.1f MB (%.1f MB a mais que a "
                 "tela vazia; heap em uso %.1f MB)  [meta <= %.0f MB: %s]\n",

@@ -6,8 +6,10 @@
 #include "rpc/Message.h"
 #include "rpc/Packet.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMetaMethod>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -52,10 +54,18 @@ bool makeProbe(const TField *field, const QVariant &value, KeyProbe *probe)
 // middle of its heap: a screen that reloads a big list would grow by one list per reload.
 constexpr qint64 kTrimCells = 256 * 1024;
 
-void returnFreedPages()
+// Handing the pages back walks the whole heap (tens of milliseconds for a big list), so it
+// waits until the application is idle again; loads in a row ask for it once.
+void returnFreedPagesWhenIdle()
 {
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    static std::atomic<bool> pending{false};
+    if (!QCoreApplication::instance() || pending.exchange(true))
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        pending = false;
+        malloc_trim(0);
+    });
 #endif
 }
 
@@ -298,7 +308,7 @@ void TClientDataSet::adoptPacket(std::unique_ptr<LoadedPacket> loaded)
     std::swap(d->store, loaded->store);
     loaded.reset(); // the replaced rows go before the pages are handed back
     if (cells >= kTrimCells)
-        returnFreedPages();
+        returnFreedPagesWhenIdle();
     openWith(wasActive);
 }
 

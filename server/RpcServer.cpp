@@ -51,6 +51,9 @@ RpcServer::~RpcServer()
 
 // Each connection costs a file descriptor; the databases, the threads and a refusal need some
 // too. Connections beyond what the limit allows are refused instead of failing to accept.
+// A thread's database connection holds at most four: SQLite's file, log and shared memory, or
+// one socket to PostgreSQL. Counting more would leave a many-core server with a tight limit a
+// single connection.
 void RpcServer::capConnectionsByFileLimit()
 {
     rlimit limit{};
@@ -62,7 +65,7 @@ void RpcServer::capConnectionsByFileLimit()
         ::getrlimit(RLIMIT_NOFILE, &limit);
     }
     const rlim_t reserve =
-        64 + 8 * rlim_t(qMax(1, m_config.workerThreads) + callThreads()) + kMaxRefusing;
+        64 + 4 * rlim_t(qMax(1, m_config.workerThreads) + callThreads()) + kMaxRefusing;
     const rlim_t usable = limit.rlim_cur > reserve ? limit.rlim_cur - reserve : 1;
     if (usable < rlim_t(m_config.maxConnections)) {
         qCWarning(lcServer, "limite de arquivos abertos (%llu) permite só %llu conexões",

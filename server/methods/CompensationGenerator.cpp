@@ -137,14 +137,15 @@ GenerationResult CompensationGenerator::generate(const CompensationInput &input)
             refuse(refusal::kAccess, kNoCompanyAccess);
         checkHeader(input);
         checkTypes(input);
-        lockRows(input);
+        const QString keys = keysJson(input.items);
+        lockRows(input, keys);
         const Payable payable = loadPayable(input);
-        const QList<Item> items = loadItems(input);
+        const QList<Item> items = loadItems(input, keys);
         qint64 total = 0;
         for (const Item &item : items)
             total += item.value;
         checkTotal(payable, total);
-        return {true, QStringLiteral("OK"), write(input, payable, items, total)};
+        return {true, QStringLiteral("OK"), write(input, keys, payable, items, total)};
     } catch (const Refusal &refusal) {
         return {false, refusal.code, refusal.text};
     }
@@ -237,7 +238,7 @@ void CompensationGenerator::checkTypes(const CompensationInput &input)
 
 // Generations and deletions over the same boletos wait for each other here, before anything
 // is read, and never deadlock: the payable boleto first, then the items in key order.
-void CompensationGenerator::lockRows(const CompensationInput &input)
+void CompensationGenerator::lockRows(const CompensationInput &input, const QString &keys)
 {
     methods::lockRows(m_db,
                       QStringLiteral("SELECT 1 FROM BOLETOPAG WHERE CDFILIBPAG = ?"
@@ -248,7 +249,7 @@ void CompensationGenerator::lockRows(const CompensationInput &input)
                       QStringLiteral("SELECT 1 FROM %1 WHERE %2 ORDER BY %3, %4")
                           .arg(items.table, keyIn(items.first, items.second), items.first,
                                items.second),
-                      {keysJson(input.items)});
+                      {keys});
 }
 
 CompensationGenerator::Payable CompensationGenerator::loadPayable(const CompensationInput &input)
@@ -301,7 +302,8 @@ CompensationGenerator::Payable CompensationGenerator::loadPayable(const Compensa
 
 // Every item's row in one statement; then each item is checked in the order it came, so the
 // first item at fault is the one named.
-QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const CompensationInput &input)
+QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const CompensationInput &input,
+                                                                    const QString &keys)
 {
     if (input.items.isEmpty())
         refuse(refusal::kItem, QStringLiteral("Nenhum item marcado para a compensação."));
@@ -320,11 +322,11 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
                             " WHERE %1")
                             .arg(keyIn(QStringLiteral("R.CDFILIBOLREC"),
                                        QStringLiteral("R.NRLANBOLREC"))),
-                        {input.receivableAdjustmentType, keysJson(input.items)})
+                        {input.receivableAdjustmentType, keys})
             : m_sql.run(QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI, CDEMPRESA, IDSITMOVI,"
                                        " VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC WHERE %1")
                             .arg(keyIn(QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"))),
-                        {keysJson(input.items)});
+                        {keys});
     QHash<KeyPair, QSqlRecord> rows;
     while (query.next())
         rows.insert({query.value(0).toString(), query.value(1).toString()}, query.record());
@@ -428,8 +430,9 @@ void CompensationGenerator::checkTotal(const Payable &payable, qint64 total)
     }
 }
 
-QString CompensationGenerator::write(const CompensationInput &input, const Payable &payable,
-                                     const QList<Item> &items, qint64 total)
+QString CompensationGenerator::write(const CompensationInput &input, const QString &keys,
+                                     const Payable &payable, const QList<Item> &items,
+                                     qint64 total)
 {
     takePayableBalance(payable, total);
     const QString number = nextNumber(QStringLiteral("COMPPAG"), input.company);
@@ -438,10 +441,11 @@ QString CompensationGenerator::write(const CompensationInput &input, const Payab
                                   ? nextNumber(QStringLiteral("BAIXAREC"), input.branch)
                                   : QString();
     insertCompensation(input, number, payNumber, recNumber, items, total);
-    takeItems(input, items);
-    insertItems(input, number, items);
+    takeItems(input, keys, items);
+    const QString json = itemsJson(items);
+    insertItems(input, number, items, json);
     if (input.kind == ItemKind::ReceivableBoletos)
-        insertReceivableSides(input, number, items, recNumber);
+        insertReceivableSides(input, number, json, recNumber);
     insertPayableSide(input, number, payNumber, total);
     return number;
 }
@@ -540,20 +544,21 @@ CompensationGenerator::firstLeftOut(const QList<Item> &items, QSqlQuery &written
 }
 
 // Marks the items used, only those still open: a concurrent generation may have won one.
-void CompensationGenerator::takeItems(const CompensationInput &input, const QList<Item> &items)
+void CompensationGenerator::takeItems(const CompensationInput &input, const QString &keys,
+                                      const QList<Item> &items)
 {
     const ItemTable &t = itemTable(input.kind);
     QSqlQuery &taken =
         m_sql.run(QStringLiteral("UPDATE %1 SET %2 = 'C' WHERE %3 AND %2 = 'A' RETURNING %4, %5")
                       .arg(t.table, t.state, keyIn(t.first, t.second), t.first, t.second),
-                  {keysJson(input.items)});
+                  {keys});
     if (const Item *item = firstLeftOut(items, taken))
         refuseTaken(*item);
 }
 
 // An item already in a compensation's items is left out (ON CONFLICT) and refused.
 void CompensationGenerator::insertItems(const CompensationInput &input, const QString &number,
-                                        const QList<Item> &items)
+                                        const QList<Item> &items, const QString &json)
 {
     const ItemTable &t = itemTable(input.kind);
     QString error;
@@ -563,7 +568,7 @@ void CompensationGenerator::insertItems(const CompensationInput &input, const QS
                        " SELECT ?, ?, CAST(%3 AS INTEGER), ?, %4, %5, CAST(%6 AS BIGINT)"
                        " FROM json_each(?) WHERE 1 = 1 ON CONFLICT DO NOTHING RETURNING %1, %2")
             .arg(t.first, t.second, element(2), element(0), element(1), element(3)),
-        {input.company, number, kindCode(input.kind), itemsJson(items)}, &error);
+        {input.company, number, kindCode(input.kind), json}, &error);
     if (!inserted)
         refuseTaken(items.first());
     if (const Item *item = firstLeftOut(items, *inserted))
@@ -571,10 +576,9 @@ void CompensationGenerator::insertItems(const CompensationInput &input, const QS
 }
 
 void CompensationGenerator::insertReceivableSides(const CompensationInput &input,
-                                                  const QString &number, const QList<Item> &items,
+                                                  const QString &number, const QString &json,
                                                   const QString &recNumber)
 {
-    const QString json = itemsJson(items);
     m_sql.run(
         QStringLiteral(
             "INSERT INTO BAIXAREC (CDFILIBAIXAREC, NRBAIXAREC, CDFILIBOLREC, NRLANBOLREC,"

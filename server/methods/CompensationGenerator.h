@@ -30,17 +30,18 @@ private:
 
     void checkHeader(const CompensationInput &input);
     void checkTypes(const CompensationInput &input);
-    void lockRows(const CompensationInput &input);
+    void lockRows(const CompensationInput &input, const QString &keys);
     Payable loadPayable(const CompensationInput &input);
-    QList<Item> loadItems(const CompensationInput &input);
+    QList<Item> loadItems(const CompensationInput &input, const QString &keys);
     Item checkReceivable(const CompensationInput &input, const ItemKey &key,
                          const QSqlRecord *row);
     Item checkDebit(const CompensationInput &input, const ItemKey &key, const QSqlRecord *row);
     void checkEntryDate(const CompensationInput &input, QDate entry, const QString &what);
     void checkTotal(const Payable &payable, qint64 total);
 
-    QString write(const CompensationInput &input, const Payable &payable, const QList<Item> &items,
-                  qint64 total);
+    // `keys`: the items' keys as JSON (keysJson), made once per generation.
+    QString write(const CompensationInput &input, const QString &keys, const Payable &payable,
+                  const QList<Item> &items, qint64 total);
     void takePayableBalance(const Payable &payable, qint64 total);
     void insertCompensation(const CompensationInput &input, const QString &number,
                             const QString &payNumber, const QString &recNumber,
@@ -48,11 +49,13 @@ private:
     static QString itemsJson(const QList<Item> &items);
     static const Item *firstLeftOut(const QList<Item> &items, QSqlQuery &written);
     [[noreturn]] static void refuseTaken(const Item &item);
-    void takeItems(const CompensationInput &input, const QList<Item> &items);
+    void takeItems(const CompensationInput &input, const QString &keys,
+                   const QList<Item> &items);
+    // `json`: the items as itemsJson writes them, made once per generation.
     void insertItems(const CompensationInput &input, const QString &number,
-                     const QList<Item> &items);
+                     const QList<Item> &items, const QString &json);
     void insertReceivableSides(const CompensationInput &input, const QString &number,
-                               const QList<Item> &items, const QString &recNumber);
+                               const QString &json, const QString &recNumber);
     void insertPayableSide(const CompensationInput &input, const QString &number,
                            const QString &payNumber, qint64 total);
     QString nextNumber(const QString &sequence, const QString &key);

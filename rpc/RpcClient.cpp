@@ -289,24 +289,6 @@ std::optional<QCborValue> RpcClient::readMessage(int timeoutMs, QString *error)
 
 namespace {
 
-// The streamed packets' numbers, in the order of the value.
-void collectStreamed(const QCborValue &value, QList<qsizetype> *indexes)
-{
-    const qsizetype index = streamedPacketIndex(value);
-    if (index >= 0) {
-        indexes->append(index);
-    } else if (value.isArray()) {
-        for (const QCborValue &element : value.toArray())
-            collectStreamed(element, indexes);
-    } else if (value.isMap()) {
-        const QCborMap map = value.toMap();
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-            collectStreamed(it.value(), indexes);
-    } else if (value.isTag()) {
-        collectStreamed(value.taggedValue(), indexes);
-    }
-}
-
 // The value with each streamed packet replaced by what `place` gives for its number.
 QCborValue placeStreamed(const QCborValue &value,
                          const std::function<QCborValue(qsizetype)> &place)
@@ -395,20 +377,24 @@ public:
         if (!answer->ok)
             return true; // the call failed after all: what came is abandoned
         QList<qsizetype> named;
-        collectStreamed(answer->value, &named);
-        for (qsizetype index : named) {
+        std::optional<qsizetype> missing;
+        QCborValue value = placeStreamed(answer->value, [&](qsizetype index) -> QCborValue {
+            named.append(index);
             const auto it = m_packets.find(quint64(index));
             if (it == m_packets.end() || !it->second.complete) {
-                *why = QStringLiteral("a resposta %1 cita o pacote %2, que não veio inteiro.")
-                           .arg(m_id).arg(index);
-                return false;
+                missing = missing.value_or(index);
+                return {};
             }
-        }
-        answer->value = placeStreamed(answer->value, [this](qsizetype index) -> QCborValue {
-            Packet &packet = m_packets[quint64(index)];
+            Packet &packet = it->second;
             return packet.target ? deliveredPacket(index)
                                  : packetValue(std::exchange(packet.bytes, {}));
         });
+        if (missing) {
+            *why = QStringLiteral("a resposta %1 cita o pacote %2, que não veio inteiro.")
+                       .arg(m_id).arg(*missing);
+            return false;
+        }
+        answer->value = std::move(value);
         for (auto &[index, packet] : m_packets) {
             if (packet.target && !named.contains(qsizetype(index)))
                 packet.target->abandon(); // nothing will load it

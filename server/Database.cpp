@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "SqliteKeptMap.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -11,7 +12,6 @@ namespace server {
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
 // The whole file of a large database (SQLite caps it at its own limit, 2 GB by default): the
 // list indexes lie towards the end of the file, where a smaller map would leave every page to a
 // read call.
@@ -94,6 +94,7 @@ void configureSqlite()
     // Each connection is opened, used and closed by one thread: SQLite's own lock around every
     // call (a list reads three values per column of each row) guards nothing here.
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    installKeptMapVfs();
 }
 
 QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,

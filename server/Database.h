@@ -10,6 +10,9 @@ namespace server {
 
 enum class OpenMode { MustExist, Create };
 
+// How long a SQLite connection waits for a lock another connection holds.
+constexpr int kBusyTimeoutMs = 10000;
+
 // Opens `path` as connection `connectionName` in the calling thread. SQLite runs in WAL mode
 // with full sync, a busy timeout of 10 s and foreign keys on. Returns an invalid database and
 // sets `error` (in Portuguese, with the path) when it cannot be opened.

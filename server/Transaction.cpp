@@ -1,5 +1,6 @@
 #include "Transaction.h"
 #include "Database.h"
+#include "WriteTurns.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,8 +17,17 @@ Transaction::~Transaction()
 bool Transaction::begin(QString *error)
 {
     QString statement = QStringLiteral("BEGIN");
-    if (isSqlite(m_db) && m_writes)
+    if (isSqlite(m_db) && m_writes) {
         statement = QStringLiteral("BEGIN IMMEDIATE");
+        m_hasTurn = WriteTurns::instance().acquire(std::chrono::milliseconds(kBusyTimeoutMs));
+        if (!m_hasTurn) {
+            if (error) {
+                *error = QStringLiteral("banco de dados ocupado: outra gravação não terminou "
+                                        "em %1 s.").arg(kBusyTimeoutMs / 1000);
+            }
+            return false;
+        }
+    }
     else if (isPostgres(m_db) && !m_writes)
         statement = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     if (isSqlite(m_db) || isPostgres(m_db)) {
@@ -27,6 +37,8 @@ bool Transaction::begin(QString *error)
         if (!m_open && error)
             *error = m_db.lastError().text();
     }
+    if (!m_open)
+        endTurn();
     return m_open;
 }
 
@@ -38,10 +50,12 @@ bool Transaction::commit(QString *error)
     const bool done = plain ? run(QStringLiteral("COMMIT"), error) : m_db.commit();
     if (!done && !plain && error)
         *error = m_db.lastError().text();
-    if (done)
+    if (done) {
         m_open = false;
-    else
+        endTurn();
+    } else {
         rollback();
+    }
     return done;
 }
 
@@ -54,6 +68,14 @@ void Transaction::rollback()
         run(QStringLiteral("ROLLBACK"), nullptr);
     else
         m_db.rollback();
+    endTurn();
+}
+
+void Transaction::endTurn()
+{
+    if (m_hasTurn)
+        WriteTurns::instance().release();
+    m_hasTurn = false;
 }
 
 bool Transaction::run(const QString &statement, QString *error)

@@ -1,7 +1,8 @@
 #pragma once
 // One transaction on a connection; rolled back unless committed. On SQLite a write
 // transaction takes the write lock at once (BEGIN IMMEDIATE), so a read-then-write never
-// fails half-way with SQLITE_BUSY: it waits for the busy timeout instead. On PostgreSQL a
+// fails half-way with SQLITE_BUSY: it waits for the busy timeout instead, after its turn
+// among the process's writers (WriteTurns). On PostgreSQL a
 // write transaction runs at READ COMMITTED and the methods lock the rows they change, in a
 // fixed order (docs/operations.md); a read-only one reads one snapshot (REPEATABLE READ).
 
@@ -24,10 +25,12 @@ public:
 
 private:
     bool run(const QString &statement, QString *error);
+    void endTurn();
 
     QSqlDatabase m_db;
     bool m_writes;
     bool m_open = false;
+    bool m_hasTurn = false;
 };
 
 } // namespace server

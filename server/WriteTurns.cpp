@@ -36,4 +36,10 @@ void WriteTurns::release()
     m_changed.notify_all();
 }
 
+std::size_t WriteTurns::waiting()
+{
+    std::lock_guard guard(m_lock);
+    return m_waiting.size();
+}
+
 } // namespace server

@@ -19,6 +19,8 @@ public:
     // Waits until every writer that asked before has ended; false after `timeout`.
     bool acquire(std::chrono::milliseconds timeout);
     void release();
+    // How many writers wait for their turn.
+    std::size_t waiting();
 
 private:
     std::mutex m_lock;

@@ -9,7 +9,8 @@
 //   bench_server_lists [--scale N | N]   (default 4500; the goals are set for 11112, about
 //                                          1,000,000 receivable boletos, 333,120 open in 01)
 //   bench_server_lists --db FILE         (a copy of a database made before by init-db)
-//   options: --runs N (at least 5), --seconds S (the mixed load, default 20)
+//   options: --runs N (at least 5), --seconds S (the mixed load, default 20),
+//            --parts listas,geracao,carga,postgres (what to measure; all by default)
 
 #include "BenchSupport.h"
 #include "ConcurrencyBench.h"
@@ -230,6 +231,10 @@ int main(int argc, char **argv)
                       QStringLiteral("N"), QString::number(kMinRuns)});
     parser.addOption({QStringLiteral("seconds"), QStringLiteral("Duracao da carga mista."),
                       QStringLiteral("S"), QStringLiteral("20")});
+    parser.addOption({QStringLiteral("parts"),
+                      QStringLiteral("Partes a medir, separadas por virgula: listas, geracao, "
+                                     "carga, postgres (todas, se omitido)."),
+                      QStringLiteral("LISTA"), QStringLiteral("listas,geracao,carga,postgres")});
     parser.addPositionalArgument(QStringLiteral("scale"), QStringLiteral("Escala do init-db."));
     parser.process(app);
     const QString existing = parser.value(QStringLiteral("db"));
@@ -240,6 +245,8 @@ int main(int argc, char **argv)
         scale = qMax(1, parser.positionalArguments().first().toInt());
     const int runs = qMax(kMinRuns, parser.value(QStringLiteral("runs")).toInt());
     const int seconds = qMax(2, parser.value(QStringLiteral("seconds")).toInt());
+    const QStringList parts = parser.value(QStringLiteral("parts")).split(QLatin1Char(','));
+    const auto wants = [&](const char *part) { return parts.contains(QLatin1String(part)); };
 
     testutil::ServerProcess server({testutil::ServerProcess::Database::Prepared, scale, {}});
     if (!existing.isEmpty()) {
@@ -282,29 +289,35 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("\nlistas (mediana de %d depois de 1 aquecimento; servidor = ate o primeiro byte "
-                "da resposta, transf. + leitura = o resto da resposta, lida direto nos conjuntos de dados "
-                "quando vem em pedacos, SQL = a consulta do servidor direto "
-                "no SQLite):\n",
-                runs);
     bool ok = true;
     RawSql sql(server.databasePath());
-    ListBench lists(client, sql, server.processId(), runs);
-    for (const ListCase &c : cases)
-        ok = lists.report(c) && ok;
-
-    std::printf("\n");
-    ok = benchGeneration(client, server.databasePath(), runs) && ok;
-    std::printf("\n");
-    ok = benchMixedLoad(server.port(), receivableArgs(QStringLiteral("C001"), days(0), days(7)),
-                        server.databasePath(), seconds)
-      && ok;
+    if (wants("listas")) {
+        std::printf("\nlistas (mediana de %d depois de 1 aquecimento; servidor = ate o primeiro "
+                    "byte da resposta, transf. + leitura = o resto da resposta, lida direto nos "
+                    "conjuntos de dados quando vem em pedacos, SQL = a consulta do servidor "
+                    "direto no SQLite):\n",
+                    runs);
+        ListBench lists(client, sql, server.processId(), runs);
+        for (const ListCase &c : cases)
+            ok = lists.report(c) && ok;
+    }
+    if (wants("geracao")) {
+        std::printf("\n");
+        ok = benchGeneration(client, server.databasePath(), runs) && ok;
+    }
+    if (wants("carga")) {
+        std::printf("\n");
+        ok = benchMixedLoad(server.port(),
+                            receivableArgs(QStringLiteral("C001"), days(0), days(7)),
+                            server.databasePath(), seconds)
+          && ok;
+    }
     // A call error the benchmark saw has its reason in the server's log.
     for (const QString &line : server.output().split(QLatin1Char('\n'))) {
         if (line.contains(QLatin1String("falha em")))
             std::printf("servidor: %s\n", qPrintable(line));
     }
-    const bool postgresOk = benchPostgresLists(scale, runs, cases);
+    const bool postgresOk = !wants("postgres") || benchPostgresLists(scale, runs, cases);
     std::printf("\nSQLite: %s; PostgreSQL: %s\n",
                 ok ? "todas as metas atendidas" : "ha metas nao atendidas",
                 postgresOk ? "todas as metas atendidas (ou nao medido)" : "ha metas nao atendidas");

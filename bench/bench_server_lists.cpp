@@ -30,6 +30,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace bench;
 
@@ -254,6 +255,11 @@ int main(int argc, char **argv)
             std::printf("nao foi possivel copiar %s\n", qPrintable(existing));
             return 1;
         }
+        // On disk before the first figure: the copy's pages would still be written back while
+        // the first generations wait for their own log writes.
+        QFile copy(server.databasePath());
+        if (copy.open(QIODevice::ReadWrite))
+            ::fsync(copy.handle());
         std::printf("banco: copia de %s\n", qPrintable(existing));
     } else if (!createDatabase(server.databasePath(), scale)) {
         return 1;

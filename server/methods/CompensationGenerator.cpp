@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -287,8 +288,8 @@ CompensationGenerator::Payable CompensationGenerator::loadPayable(const Compensa
         refuse(refusal::kPayable,
                QStringLiteral("Boleto a pagar %1 não tem valor em aberto.").arg(payable.name));
     }
-    checkEntryDate(input, dateFromSql(row.value(5)),
-                   QStringLiteral("do boleto a pagar %1").arg(payable.name));
+    checkEntryDate(input, dateFromSql(row.value(5)), QStringLiteral("do boleto a pagar"),
+                   payable.name);
     if (exists(m_sql,
                QStringLiteral("SELECT 1 FROM AJUSTEPAG WHERE CDFILIBPAG = ?"
                               " AND NRLANBOLPAG = ? AND CDAJUCTPAG = ?"),
@@ -327,9 +328,17 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
                                        " VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC WHERE %1")
                             .arg(keyIn(QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"))),
                         {keys});
-    QHash<KeyPair, QSqlRecord> rows;
-    while (query.next())
-        rows.insert({query.value(0).toString(), query.value(1).toString()}, query.record());
+    // The values alone: a QSqlRecord per row also copies every column's name and type.
+    QHash<KeyPair, QVariantList> rows;
+    rows.reserve(input.items.size());
+    const int columns = query.record().count();
+    while (query.next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            values += query.value(i);
+        rows.insert({values.at(0).toString(), values.at(1).toString()}, std::move(values));
+    }
     query.finish();
 
     QList<Item> items;
@@ -342,7 +351,7 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
             refuse(refusal::kItem, QStringLiteral("Item %1 informado mais de uma vez.").arg(name));
         seen.insert(name);
         const auto row = rows.constFind({key.first, key.second});
-        const QSqlRecord *found = row == rows.constEnd() ? nullptr : &*row;
+        const QVariantList *found = row == rows.constEnd() ? nullptr : &*row;
         items += receivable ? checkReceivable(input, key, found) : checkDebit(input, key, found);
     }
     return items;
@@ -351,18 +360,18 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
 // `row`: the boleto's columns as loadItems reads them, after its key; null when there is none.
 CompensationGenerator::Item CompensationGenerator::checkReceivable(const CompensationInput &input,
                                                                    const ItemKey &key,
-                                                                   const QSqlRecord *row)
+                                                                   const QVariantList *row)
 {
     Item item{key, key.text(), {}, 0};
-    if (!row || row->value(2).toString() != input.company) {
+    if (!row || row->at(2).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Boleto a receber %1 não encontrado na empresa %2.")
                                    .arg(item.name, input.company));
     }
     item.document = QStringLiteral("%1 parc. %2")
-                        .arg(document(row->value(6), row->value(7)), row->value(8).toString());
+                        .arg(document(row->at(6), row->at(7)), row->at(8).toString());
     item.name = QStringLiteral("%1 (%2)").arg(item.document, item.name);
-    item.value = row->value(4).toLongLong();
-    const QString state = row->value(3).toString();
+    item.value = row->at(4).toLongLong();
+    const QString state = row->at(3).toString();
     if (state == QLatin1String("C")) {
         refuse(refusal::kItem,
                QStringLiteral("Boleto a receber %1 já está em outra compensação.").arg(item.name));
@@ -370,9 +379,9 @@ CompensationGenerator::Item CompensationGenerator::checkReceivable(const Compens
     if (state != QLatin1String("A"))
         refuse(refusal::kItem,
                QStringLiteral("Boleto a receber %1 já foi baixado.").arg(item.name));
-    checkEntryDate(input, dateFromSql(row->value(5)),
-                   QStringLiteral("do boleto a receber %1").arg(item.name));
-    if (row->value(9).toInt() != 0) {
+    checkEntryDate(input, dateFromSql(row->at(5)), QStringLiteral("do boleto a receber"),
+                   item.name);
+    if (row->at(9).toInt() != 0) {
         refuse(refusal::kAdjustment,
                QStringLiteral("Tipo de ajuste a receber já cadastrado para o "
                               "boleto %1.")
@@ -383,18 +392,18 @@ CompensationGenerator::Item CompensationGenerator::checkReceivable(const Compens
 
 CompensationGenerator::Item CompensationGenerator::checkDebit(const CompensationInput &input,
                                                               const ItemKey &key,
-                                                              const QSqlRecord *row)
+                                                              const QVariantList *row)
 {
     Item item{key, key.text(), {}, 0};
-    if (!row || row->value(2).toString() != input.company) {
+    if (!row || row->at(2).toString() != input.company) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 não encontrado na empresa "
                                               "%2.")
                                    .arg(item.name, input.company));
     }
-    item.document = QStringLiteral("débito %1 %2").arg(item.name, row->value(5).toString());
-    item.name = QStringLiteral("%1 (%2)").arg(item.name, row->value(5).toString());
-    item.value = row->value(4).toLongLong();
-    if (row->value(3).toString() != QLatin1String("A")) {
+    item.document = QStringLiteral("débito %1 %2").arg(item.name, row->at(5).toString());
+    item.name = QStringLiteral("%1 (%2)").arg(item.name, row->at(5).toString());
+    item.value = row->at(4).toLongLong();
+    if (row->at(3).toString() != QLatin1String("A")) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 já está em outra "
                                               "compensação.")
                                    .arg(item.name));
@@ -402,18 +411,20 @@ CompensationGenerator::Item CompensationGenerator::checkDebit(const Compensation
     return item;
 }
 
+// `what` and `name` make the document's words only when it is refused (a generation checks
+// one date per item).
 void CompensationGenerator::checkEntryDate(const CompensationInput &input, QDate entry,
-                                           const QString &what)
+                                           const QString &what, const QString &name)
 {
     if (entry.isValid() && entry > input.compensationDate) {
         refuse(refusal::kDate, QStringLiteral("Data de entrada do documento %1 deve ser menor ou "
                                               "igual à data da compensação.")
-                                   .arg(what));
+                                   .arg(what + QLatin1Char(' ') + name));
     }
     if (entry.isValid() && entry > input.settlementDate) {
         refuse(refusal::kDate, QStringLiteral("Data de entrada do documento %1 deve ser menor ou "
                                               "igual à data da baixa.")
-                                   .arg(what));
+                                   .arg(what + QLatin1Char(' ') + name));
     }
 }
 

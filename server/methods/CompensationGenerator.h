@@ -10,7 +10,7 @@
 #include "Sql.h"
 
 #include <QSqlDatabase>
-#include <QSqlRecord>
+#include <QVariantList>
 
 namespace server::methods {
 
@@ -34,9 +34,10 @@ private:
     Payable loadPayable(const CompensationInput &input);
     QList<Item> loadItems(const CompensationInput &input, const QString &keys);
     Item checkReceivable(const CompensationInput &input, const ItemKey &key,
-                         const QSqlRecord *row);
-    Item checkDebit(const CompensationInput &input, const ItemKey &key, const QSqlRecord *row);
-    void checkEntryDate(const CompensationInput &input, QDate entry, const QString &what);
+                         const QVariantList *row);
+    Item checkDebit(const CompensationInput &input, const ItemKey &key, const QVariantList *row);
+    void checkEntryDate(const CompensationInput &input, QDate entry, const QString &what,
+                        const QString &name);
     void checkTotal(const Payable &payable, qint64 total);
 
     // `keys`: the items' keys as JSON (keysJson), made once per generation.

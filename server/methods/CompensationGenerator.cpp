@@ -5,8 +5,6 @@
 #include "Sql.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 #include <QSqlRecord>
 
@@ -93,17 +91,43 @@ QString element(int n)
     return QStringLiteral("JSON_EXTRACT(value, '$[%1]')").arg(n);
 }
 
-QString jsonText(const QJsonArray &array)
+// `text` as a JSON string. Written by hand: a QJsonArray per item took longer than the
+// statement that reads the array.
+void appendJsonString(QString &out, const QString &text)
 {
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+// `[first, second` of the array of an item, without its closing bracket.
+void openKeyArray(QString &out, const ItemKey &key, qsizetype index)
+{
+    out += index == 0 ? QStringLiteral("[[") : QStringLiteral(",[");
+    appendJsonString(out, key.first);
+    out += QLatin1Char(',');
+    appendJsonString(out, key.second);
 }
 
 QString keysJson(const QList<ItemKey> &keys)
 {
-    QJsonArray array;
-    for (const ItemKey &key : keys)
-        array.append(QJsonArray{key.first, key.second});
-    return jsonText(array);
+    QString out;
+    out.reserve(keys.size() * 32 + 2);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        openKeyArray(out, keys[i], i);
+        out += QLatin1Char(']');
+    }
+    out += keys.isEmpty() ? QStringLiteral("[]") : QStringLiteral("]");
+    return out;
 }
 
 // "(first, second) IN (the keys of the JSON array bound there)".
@@ -523,23 +547,33 @@ void CompensationGenerator::insertCompensation(const CompensationInput &input,
 // The items in the JSON of the writes: [first, second, position from 1, cents].
 QString CompensationGenerator::itemsJson(const QList<Item> &items)
 {
-    QJsonArray array;
+    QString out;
+    out.reserve(items.size() * 48 + 2);
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const Item &item = items[i];
-        array.append(QJsonArray{item.key.first, item.key.second, qint64(i + 1), item.value});
+        openKeyArray(out, items[i].key, i);
+        out += QLatin1Char(',') + QString::number(i + 1) + QLatin1Char(',')
+             + QString::number(items[i].value) + QLatin1Char(']');
     }
-    return jsonText(array);
+    out += items.isEmpty() ? QStringLiteral("[]") : QStringLiteral("]");
+    return out;
 }
 
 // The first item (in the order given) that a guarded write left out, or null. `written` has
-// the keys the statement returned.
+// the keys the statement returned; they are only looked at when some item is missing (the
+// items' keys are distinct).
 const CompensationGenerator::Item *
 CompensationGenerator::firstLeftOut(const QList<Item> &items, QSqlQuery &written)
 {
-    QSet<KeyPair> keys;
+    QVariantList returned;
+    returned.reserve(2 * items.size());
     while (written.next())
-        keys.insert({written.value(0).toString(), written.value(1).toString()});
+        returned << written.value(0) << written.value(1);
     written.finish();
+    if (returned.size() == 2 * items.size())
+        return nullptr;
+    QSet<KeyPair> keys;
+    for (qsizetype i = 0; i + 1 < returned.size(); i += 2)
+        keys.insert({returned[i].toString(), returned[i + 1].toString()});
     for (const Item &item : items) {
         if (!keys.contains({item.key.first, item.key.second}))
             return &item;

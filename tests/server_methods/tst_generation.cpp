@@ -103,6 +103,9 @@ void tst_Generation::refusesAndWritesNothing_data()
     g.items = {receivable("0000108"), receivable("0000108")};
     row("same item twice", g, "ERR_ITEM", "mais de uma vez");
     g = base();
+    g.items = {receivable("0000108"), {QStringLiteral("0001"), QStringLiteral("9\"\\é")}};
+    row("item whose key has JSON's own characters", g, "ERR_ITEM", "0001/9\"\\é não encontrado");
+    g = base();
     g.items.clear();
     row("no item", g, "ERR_ITEM", "Nenhum item");
     g = base();

@@ -229,28 +229,40 @@ void RecordStore::setText(Slot slot, int column, QStringView text)
 
 qsizetype RecordStore::setUtf8(Slot slot, int column, const char *utf8, qsizetype size)
 {
-    const uchar *in = reinterpret_cast<const uchar *>(utf8);
-    uchar bits = 0; // without an early exit, so the compiler takes many bytes at a time
-    for (qsizetype i = 0; i < size; ++i)
-        bits |= in[i];
-    if (bits >= 0x80) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(QByteArrayView(utf8, size));
-        if (decoder.hasError())
-            return -1;
-        setText(slot, column, text);
-        return text.size();
-    }
     Column &c = m_columns[size_t(column)];
     Q_ASSERT(c.type == TFieldType::ftString);
+    const uchar *in = reinterpret_cast<const uchar *>(utf8);
+    const size_t start = c.arena.size();
+    // Widened byte by byte in one pass that also tells whether it was all ASCII (then each byte
+    // is its UTF-16 unit); without an early exit, so the compiler takes many bytes at a time.
+    c.arena.resize(start + size_t(size));
+    char16_t *out = c.arena.data() + start;
+    uchar bits = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        out[i] = in[i];
+        bits |= in[i];
+    }
+    qsizetype units = size;
+    if (bits >= 0x80) {
+        // Decoded in place, with room for the longest outcome; the arena keeps what it took.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        c.arena.resize(start + size_t(decoder.requiredSpace(size)));
+        QChar *const begin = reinterpret_cast<QChar *>(c.arena.data() + start);
+        const QChar *const end = decoder.appendToBuffer(begin, QByteArrayView(utf8, size));
+        units = end - begin;
+        c.arena.resize(start + size_t(units));
+        if (decoder.hasError()) {
+            c.arena.resize(start);
+            return -1;
+        }
+    }
     if (c.lengths[slot] != kNullLength)
         c.garbage += c.lengths[slot];
-    c.offsets[slot] = quint32(c.arena.size());
-    c.lengths[slot] = quint32(size);
-    c.arena.insert(c.arena.end(), in, in + size); // each byte widens to its UTF-16 unit
+    c.offsets[slot] = quint32(start);
+    c.lengths[slot] = quint32(units);
     if (c.garbage > kMinGarbageToCompact && c.garbage * 2 > c.arena.size())
         compact(c);
-    return size;
+    return units;
 }
 
 void RecordStore::setNumber(Slot slot, int column, double number)

@@ -220,6 +220,11 @@ void tst_Packet::badPacketIsRefusedAndContentKept_data()
     QByteArray cut = rpc::encodePacket({kFields, sampleRows()});
     cut.chop(9);
     QTest::newRow("truncated bytes") << rpc::packetValue(cut) << "Pacote de dados inválido: ";
+    QByteArray notUtf8 = rpc::encodePacket({kFields, sampleRows()});
+    notUtf8[notUtf8.indexOf("S\xc3\xa3o") + 1] = char(0xff); // "São" loses its "ã"
+    QTest::newRow("text that is not UTF-8")
+        << rpc::packetValue(notUtf8)
+        << "Pacote de dados inválido: valor de tipo errado no campo NMRAZSOCCLIE da linha 1.";
 }
 
 void tst_Packet::badPacketIsRefusedAndContentKept()

@@ -8,8 +8,9 @@ namespace server {
 // when another connection has committed, SQLite drops the connection's whole map of the file
 // and faults every page in again on the next read; this layer keeps the map while the file
 // keeps its size. Under steady writes those drops took a fifth of a busy server's time (each
-// one also stops every thread of the process to flush its address cache). Call it once, before
-// the first connection opens; a second call does nothing. False when SQLite refused it.
+// one also interrupts every core that runs a thread of the process, to flush its address
+// translations). Call it once, before the first connection opens; a second call does nothing.
+// False when SQLite refused it.
 bool installKeptMapVfs();
 
 } // namespace server

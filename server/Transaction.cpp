@@ -27,9 +27,9 @@ bool Transaction::begin(QString *error)
             }
             return false;
         }
-    }
-    else if (isPostgres(m_db) && !m_writes)
+    } else if (isPostgres(m_db) && !m_writes) {
         statement = QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
     if (isSqlite(m_db) || isPostgres(m_db)) {
         m_open = run(statement, error);
     } else {

@@ -91,8 +91,8 @@ QString element(int n)
     return QStringLiteral("JSON_EXTRACT(value, '$[%1]')").arg(n);
 }
 
-// `text` as a JSON string. Written by hand: a QJsonArray per item took longer than the
-// statement that reads the array.
+// `text` as a JSON string. The items' arrays are written by hand: through a QJsonArray per
+// item they cost a few milliseconds of a 1,000-item generation.
 void appendJsonString(QString &out, const QString &text)
 {
     out += QLatin1Char('"');

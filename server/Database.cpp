@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "Logging.h"
 #include "SqliteKeptMap.h"
 
 #include <QFileInfo>
@@ -94,7 +95,8 @@ void configureSqlite()
     // Each connection is opened, used and closed by one thread: SQLite's own lock around every
     // call (a list reads three values per column of each row) guards nothing here.
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
-    installKeptMapVfs();
+    if (!installKeptMapVfs())
+        qCWarning(lcServer, "SQLite sem a camada que mantém o mapa do arquivo entre gravações");
 }
 
 QSqlDatabase openDatabase(const QString &connectionName, const QString &path, OpenMode mode,

@@ -3,8 +3,8 @@
 #include <sqlite3.h>
 
 #include <array>
-#include <new>
 #include <mutex>
+#include <new>
 
 namespace server {
 

@@ -75,7 +75,7 @@ QString contentOf(QSqlDatabase &db)
     return parts.join(QLatin1Char('|'));
 }
 
-qint64 fileSize(QSqlDatabase &db)
+qint64 pageCount(QSqlDatabase &db)
 {
     QSqlQuery query(db);
     query.exec(QStringLiteral("PRAGMA main.page_count"));
@@ -134,7 +134,7 @@ void tst_SqliteSharing::readerSeesEveryChange()
     QFETCH(QString, change);
     // Given a reader that has read the whole file through its map
     QCOMPARE(contentOf(m_reader), contentOf(m_writer));
-    const qint64 before = fileSize(m_writer);
+    const qint64 before = pageCount(m_writer);
 
     // When another connection changes it, first in the log, then in the file
     if (change == QLatin1String("same")) {
@@ -158,7 +158,7 @@ void tst_SqliteSharing::readerSeesEveryChange()
 
     // Then the reader reads what the writer reads, at the file's new size
     QCOMPARE(contentOf(m_reader), contentOf(m_writer));
-    const qint64 after = fileSize(m_writer);
+    const qint64 after = pageCount(m_writer);
     if (change == QLatin1String("same") || change == QLatin1String("back"))
         QCOMPARE(after, before);
     else

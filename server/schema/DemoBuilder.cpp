@@ -1,9 +1,14 @@
 #include "DemoBuilder.h"
 
 #include "methods/CompensationGenerator.h"
+#include "Database.h"
+#include "SchemaSql.h"
 #include "methods/Sql.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace server::schema {
@@ -26,31 +31,91 @@ QString installmentNumber(qsizetype index)
     return QString::number(index + 1).rightJustified(2, QLatin1Char('0'));
 }
 
+// Rows a statement: well under the placeholders either engine takes in one statement.
+constexpr int kBatchValues = 16000;
+constexpr int kBatchRows = 500;
+
+// The table's place among the schema's CREATE TABLE statements.
+qsizetype tableRank(const QString &table)
+{
+    static const QHash<QString, qsizetype> ranks = [] {
+        QHash<QString, qsizetype> byName;
+        const QRegularExpression name(QStringLiteral("^CREATE TABLE (\\w+)"));
+        for (const QString &statement : createStatements()) {
+            if (const auto match = name.match(statement); match.hasMatch())
+                byName.insert(match.captured(1), byName.size());
+        }
+        return byName;
+    }();
+    return ranks.value(table, ranks.size());
+}
+
 } // namespace
+
+DemoBuilder::DemoBuilder(QSqlDatabase db)
+    : m_db(std::move(db))
+    , m_batchRows(isPostgres(m_db) ? kBatchRows : 1) // SQLite binds one row faster than many
+{}
 
 void DemoBuilder::insert(const QString &table, const QStringList &columns,
                          const QVariantList &values)
 {
-    const QString key = table + QLatin1Char(':') + columns.join(QLatin1Char(','));
+    auto pending = std::find_if(m_pending.begin(), m_pending.end(), [&](const PendingRows &p) {
+        return p.table == table && p.columns == columns;
+    });
+    if (pending == m_pending.end()) {
+        const qsizetype rank = tableRank(table);
+        const auto after = std::find_if(m_pending.begin(), m_pending.end(),
+                                        [&](const PendingRows &p) { return p.rank > rank; });
+        pending = m_pending.insert(after, PendingRows{table, columns, rank, {}, 0});
+    }
+    pending->values += values;
+    ++pending->rows;
+    if (pending->rows >= qMin(m_batchRows, kBatchValues / int(columns.size())))
+        finish();
+}
+
+void DemoBuilder::finish()
+{
+    for (PendingRows &pending : m_pending)
+        write(pending);
+    m_pending.clear();
+}
+
+QSqlQuery &DemoBuilder::insertOf(const PendingRows &pending)
+{
+    const QString key = QStringLiteral("%1:%2:%3")
+                            .arg(pending.table, pending.columns.join(QLatin1Char(',')))
+                            .arg(pending.rows);
     auto it = m_inserts.find(key);
     if (it == m_inserts.end()) {
         QStringList marks;
-        marks.fill(QStringLiteral("?"), columns.size());
+        marks.fill(QStringLiteral("?"), pending.columns.size());
+        const QString row = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
+        QStringList rows;
+        rows.fill(row, pending.rows);
         QSqlQuery query(m_db);
-        if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, columns.join(QStringLiteral(", ")),
-                                    marks.join(QStringLiteral(", ")))))
-            fail(table, query);
+        if (!query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                               .arg(pending.table, pending.columns.join(QStringLiteral(", ")),
+                                    rows.join(QStringLiteral(", ")))))
+            fail(pending.table, query);
         it = m_inserts.insert(key, query);
     }
-    for (qsizetype i = 0; i < values.size(); ++i)
-        it->bindValue(int(i), values[i]);
-    if (!it->exec())
-        fail(table, *it);
+    return *it;
+}
+
+void DemoBuilder::write(PendingRows &pending)
+{
+    QSqlQuery &query = insertOf(pending);
+    for (qsizetype i = 0; i < pending.values.size(); ++i)
+        query.bindValue(int(i), pending.values[i]);
+    if (!query.exec())
+        fail(pending.table, query);
 }
 
 void DemoBuilder::exec(const QString &sql, const QVariantList &values)
 {
+    finish();
     methods::runQuery(m_db, sql, values);
 }
 
@@ -147,6 +212,7 @@ Key DemoBuilder::addDebit(const DebitPosting &posting)
 
 QString DemoBuilder::generate(const methods::CompensationInput &input)
 {
+    finish();
     const methods::GenerationResult result = methods::CompensationGenerator(m_db).generate(input);
     if (!result.ok) {
         throw std::runtime_error(QStringLiteral("compensação de demonstração recusada: %1")

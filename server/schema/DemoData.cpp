@@ -48,6 +48,7 @@ public:
         for (const QString &company :
              {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")})
             fillBulk(company);
+        m_builder.finish();
     }
 
 private:
@@ -450,6 +451,7 @@ bool fillDemoReference(QSqlDatabase &db, QString *error)
     try {
         DemoBuilder builder(db);
         schema::demo::fillReference(builder, QDate::currentDate(), demoPassword());
+        builder.finish();
         return true;
     } catch (const std::exception &e) {
         *error = QString::fromStdString(e.what());

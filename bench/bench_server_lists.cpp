@@ -189,6 +189,9 @@ bool benchPostgresLists(int scale, int runs, const QList<ListCase> &cases)
     testutil::ServerProcess::Options options;
     options.scale = scale;
     options.engine = testutil::Engine::PostgreSQL;
+    // Later runs on the same private server copy the first one's database.
+    options.postgresTemplate = QStringLiteral("bench_demo_%1").arg(scale);
+    const bool copied = testutil::PostgresDatabase::exists(options.postgresTemplate);
     testutil::ServerProcess server(options);
     QElapsedTimer timer;
     timer.start();
@@ -196,8 +199,9 @@ bool benchPostgresLists(int scale, int runs, const QList<ListCase> &cases)
         std::printf("PostgreSQL: servidor nao subiu: %s\n", qPrintable(server.errorString()));
         return false;
     }
-    std::printf("\nPostgreSQL: init-db --demo --scale %d e servidor: %.1f s\n", scale,
-                timer.elapsed() / 1000.0);
+    std::printf("\nPostgreSQL: %s --scale %d e servidor: %.1f s\n",
+                copied ? "copia do banco feito antes com init-db --demo" : "init-db --demo",
+                scale, timer.elapsed() / 1000.0);
     RawSql sql(server.databaseSettings().as<server::DatabaseSettings>());
     if (!sql.isOpen()) {
         std::printf("PostgreSQL: banco nao abriu: %s\n", qPrintable(sql.errorString()));

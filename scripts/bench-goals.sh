@@ -3,8 +3,9 @@
 # and says whether every goal was met in every run:
 #   bench_server_lists on SQLite and PostgreSQL (all parts), then bench_offset_items on the
 #   default ~100,000 boletos and on the 1,000,000-boleto database (333,121 offered).
-# The database is made once with this build's init-db (about half a minute) and kept in the
-# data folder for the next runs; each run's output is kept there too.
+# The SQLite database is made once with this build's init-db (about half a minute) and kept in
+# the data folder for the next runs, each run's output too; the PostgreSQL one is made by the
+# first run on a private server that lasts for all the runs.
 #
 #   scripts/bench-goals.sh [--times N] [--data DIR] [--build DIR]
 #
@@ -23,6 +24,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
+# One private PostgreSQL for every run: the later runs copy the first run's database there.
+if [ -z "${COMP_BENCH_PG:-}" ]; then
+  COMP_BENCH_PG=1 exec "$root/scripts/with-postgres.sh" "$0" --times "$times" --data "$data" \
+    --build "$build"
+fi
 bin=$(cd "$build" && pwd)/bin
 mkdir -p "$data"
 db=$data/demo-1m.db
@@ -44,7 +50,7 @@ for run in $(seq 1 "$times"); do
   : > "$out"
   status=0
   echo "== execucao $run de $times ($(date -u +%H:%M:%S) UTC, carga $(cut -d' ' -f1 /proc/loadavg))" | tee -a "$out"
-  "$root/scripts/with-postgres.sh" "$bin/bench_server_lists" --db "$db" >> "$out" 2>&1 || status=1
+  "$bin/bench_server_lists" --db "$db" >> "$out" 2>&1 || status=1
   "$bin/bench_offset_items" >> "$out" 2>&1 || status=1
   "$bin/bench_offset_items" --db "$db" >> "$out" 2>&1 || status=1
   grep -E '\[meta|ACIMA DA META|ERRO|ERRAD' "$out" | sed 's/^ *//' || true

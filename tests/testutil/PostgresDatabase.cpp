@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -36,8 +37,10 @@ server::DatabaseSettings clusterSettings(const QString &database)
     return settings;
 }
 
-// Runs one statement on the maintenance database `postgres`.
-bool administer(const QString &statement, QString *error)
+// Runs one statement on the maintenance database `postgres`; with `anyRow`, whether it
+// answered a row.
+bool administer(const QString &statement, QString *error, const QVariantList &values = {},
+                bool *anyRow = nullptr)
 {
     const QString connection = QStringLiteral("testutil-postgres-admin");
     bool done = false;
@@ -46,13 +49,33 @@ bool administer(const QString &statement, QString *error)
                                                server::OpenMode::MustExist, error);
         if (db.isValid()) {
             QSqlQuery query(db);
-            done = query.exec(statement);
+            // Statements such as CREATE DATABASE cannot be prepared.
+            if (values.isEmpty()) {
+                done = query.exec(statement);
+            } else {
+                done = query.prepare(statement);
+                for (const QVariant &value : values)
+                    query.addBindValue(value);
+                done = done && query.exec();
+            }
             if (!done)
                 *error = query.lastError().text();
+            else if (anyRow)
+                *anyRow = query.next();
         }
     }
     server::closeDatabase(connection);
     return done;
+}
+
+// Names go into the statements as they are: letters, digits and underscores only.
+bool plainName(const QString &name, QString *error)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z][a-z0-9_]*$"));
+    if (plain.match(name).hasMatch())
+        return true;
+    *error = QStringLiteral("nome de banco inválido: %1").arg(name);
+    return false;
 }
 
 } // namespace
@@ -80,18 +103,36 @@ PostgresDatabase::~PostgresDatabase()
         qWarning("could not drop test database %s: %s", qPrintable(m_name), qPrintable(error));
 }
 
-bool PostgresDatabase::create(QString *error)
+bool PostgresDatabase::create(QString *error, const QString &templateName)
 {
-    if (!postgresAvailable(error))
+    if (!postgresAvailable(error) || (!templateName.isEmpty() && !plainName(templateName, error)))
         return false;
     // Letters and digits only, so the name goes into the statement as it is.
     const QString name = QStringLiteral("comp_%1_%2")
                              .arg(QCoreApplication::applicationPid())
                              .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-    if (!administer(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8'").arg(name), error))
+    const QString source = templateName.isEmpty() ? QString()
+                                                  : QStringLiteral(" TEMPLATE ") + templateName;
+    if (!administer(QStringLiteral("CREATE DATABASE %1%2 ENCODING 'UTF8'").arg(name, source),
+                    error))
         return false;
     m_name = name;
     return true;
+}
+
+bool PostgresDatabase::keepCopyAs(const QString &name, QString *error) const
+{
+    return plainName(name, error)
+        && administer(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, m_name), error);
+}
+
+bool PostgresDatabase::exists(const QString &name)
+{
+    QString error;
+    bool found = false;
+    return administer(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), &error,
+                      {name}, &found)
+        && found;
 }
 
 DatabaseLocation PostgresDatabase::settings() const

@@ -22,9 +22,15 @@ public:
     PostgresDatabase(const PostgresDatabase &) = delete;
     PostgresDatabase &operator=(const PostgresDatabase &) = delete;
 
-    // A new empty database with a name no other test uses.
-    bool create(QString *error);
+    // A new database with a name no other test uses: empty, or a copy of `templateName` (a
+    // database of the same server nobody is connected to).
+    bool create(QString *error, const QString &templateName = {});
     bool isCreated() const { return !m_name.isEmpty(); }
+    // Copies this database to one named `name` that stays on the server after this one is
+    // dropped (for the server's lifetime: the tests' server is private).
+    bool keepCopyAs(const QString &name, QString *error) const;
+    // The server has a database named `name`.
+    static bool exists(const QString &name);
 
     // How compserver and the tests' own connections reach it (with the password).
     DatabaseLocation settings() const;

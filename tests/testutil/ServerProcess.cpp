@@ -142,11 +142,16 @@ bool ServerProcess::createDatabase(int timeoutMs)
 {
     if (m_options.database == Database::Prepared || m_options.shareDatabaseOf)
         return true;
-    if (m_options.engine == Engine::PostgreSQL && !m_postgres) {
-        auto postgres = std::make_shared<PostgresDatabase>();
-        if (!postgres->create(&m_error))
+    const QString &kept = m_options.postgresTemplate;
+    const bool postgres = m_options.engine == Engine::PostgreSQL;
+    if (postgres && !m_postgres) {
+        const bool copy = !kept.isEmpty() && PostgresDatabase::exists(kept);
+        auto database = std::make_shared<PostgresDatabase>();
+        if (!database->create(&m_error, copy ? kept : QString()))
             return false;
-        m_postgres = std::move(postgres);
+        m_postgres = std::move(database);
+        if (copy)
+            return true;
     }
     QStringList arguments = QStringList{QStringLiteral("init-db")} + databaseArguments();
     if (m_options.database == Database::Demo) {
@@ -156,7 +161,7 @@ bool ServerProcess::createDatabase(int timeoutMs)
     QString output;
     const int code = runCompserver(arguments, &output, timeoutMs);
     if (code == 0)
-        return true;
+        return !postgres || kept.isEmpty() || m_postgres->keepCopyAs(kept, &m_error);
     m_error = QStringLiteral("init-db failed (%1): %2").arg(code).arg(output);
     return false;
 }

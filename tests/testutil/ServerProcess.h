@@ -52,6 +52,10 @@ public:
         const ServerProcess *shareDatabaseOf = nullptr;
         bool readiness = false; // with the readiness check on a free port (healthPort())
         QString databaseFolder = {}; // SQLite's file there instead of the temporary folder
+        // PostgreSQL: a copy of this database of the server when it has one, in place of
+        // init-db; else made by init-db and copied to it (a benchmark's large demo database,
+        // made once for the private server's lifetime).
+        QString postgresTemplate = {};
     };
 
     ServerProcess();

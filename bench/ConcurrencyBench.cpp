@@ -5,6 +5,9 @@
 #include "MethodsFixture.h"
 #include "ServerProcess.h"
 
+#include "rpc/Packet.h"
+#include "rpc/PacketTarget.h"
+
 #include <QCborMap>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -139,6 +142,40 @@ double ms(const QElapsedTimer &timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// A reader's streamed packet, checked as it arrives instead of gathered: the client already
+// refuses chunks out of order; this holds that the packet came whole and was not empty.
+struct ArrivedPacket : rpc::PacketTarget
+{
+    qint64 bytes = 0;
+    bool whole = false;
+    void begin(qint64) override
+    {
+        bytes = 0;
+        whole = false;
+    }
+    void feed(QByteArrayView data) override { bytes += data.size(); }
+    void end() override { whole = true; }
+    void abandon() override { whole = false; }
+};
+
+// Why a reader's answer is not a list, or empty when it is one: ok, with its packet whole.
+QString listFailure(const std::optional<rpc::Answer> &answer, const ArrivedPacket &arrived,
+                    const testutil::RawClient &client)
+{
+    if (!answer)
+        return client.lastError();
+    if (!answer->ok)
+        return answer->code + QLatin1Char(' ') + answer->message;
+    const QCborMap result = answer->value.toMap();
+    if (!result.value(QStringLiteral("ok")).toBool())
+        return result.value(QStringLiteral("message")).toString();
+    const QCborValue data = result.value(QStringLiteral("data"));
+    const bool delivered = rpc::deliveredPacketIndex(data) == 0;
+    const qint64 bytes = delivered ? (arrived.whole ? arrived.bytes : 0)
+                                   : rpc::packetBytes(data).value_or(QByteArray()).size();
+    return bytes > 0 ? QString() : QStringLiteral("resposta sem o pacote da lista");
+}
+
 // What the mixed load's writers do: generate and delete the same items again and again, or make
 // new compensations of items not taken before (the database grows as in real use).
 enum class Writes { SameItems, NewCompensations };
@@ -219,14 +256,13 @@ Load runLoad(quint16 port, const QCborArray &readerArgs, const QString &path, in
                     if (fresh)
                         continue;
                 } else {
-                    const auto answer = client.call(QStringLiteral("GetBoletosRec"), readerArgs);
-                    if (!answer || !answer->ok
-                        || !answer->value.toMap().value(QStringLiteral("ok")).toBool()) {
-                        fail(QStringLiteral("leitura: %1").arg(
-                            !answer       ? client.lastError()
-                            : answer->ok  ? answer->value.toMap()
-                                               .value(QStringLiteral("message")).toString()
-                                          : answer->code + QLatin1Char(' ') + answer->message));
+                    ArrivedPacket arrived;
+                    const auto answer = client.call(
+                        QStringLiteral("GetBoletosRec"), readerArgs, {},
+                        [&](qsizetype index) { return index == 0 ? &arrived : nullptr; });
+                    error = listFailure(answer, arrived, client);
+                    if (!error.isEmpty()) {
+                        fail(QStringLiteral("leitura: %1").arg(error));
                         break;
                     }
                 }

@@ -21,6 +21,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <malloc.h>
+
 namespace server {
 
 namespace {
@@ -324,6 +326,19 @@ bool writePortFile(const QString &path, quint16 port, QString *error)
     return false;
 }
 
+// Every list answer takes and frees buffers of a few hundred KiB on many threads. By default
+// the allocator hands such memory back to the system as soon as it is freed and the next
+// answer faults it in again, page by page, each time on every core the process runs on; kept,
+// it is simply reused. What a connection shed for the memory bound frees still goes back
+// (Connection::shed).
+void keepFreedMemory()
+{
+    constexpr int kMapAbove = 32 * 1024 * 1024; // the most the allocator takes from its heaps
+    constexpr int kKeptTop = 64 * 1024 * 1024;
+    ::mallopt(M_MMAP_THRESHOLD, kMapAbove);
+    ::mallopt(M_TRIM_THRESHOLD, kKeptTop);
+}
+
 MethodRegistry buildRegistry()
 {
     MethodRegistry registry;
@@ -347,6 +362,7 @@ int runServe(const QStringList &commandLine)
     parser.process(arguments);
 
     configureSqlite();
+    keepFreedMemory();
     ServerConfig config;
     if (!readConfig(parser, &config, &error)) {
         err << error << '\n';

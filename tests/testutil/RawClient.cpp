@@ -34,9 +34,10 @@ bool RawClient::attach(const QString &token)
 }
 
 std::optional<rpc::Answer> RawClient::call(const QString &method, const QCborArray &args,
-                                           const QString &requestId)
+                                           const QString &requestId,
+                                           const rpc::PacketTargets &targets)
 {
-    return rpc::RpcClient::call(method, args, &m_error, requestId);
+    return rpc::RpcClient::call(method, args, &m_error, requestId, 30000, targets);
 }
 
 bool RawClient::waitForClosedByServer(int timeoutMs)

@@ -15,7 +15,8 @@ public:
     bool login(const QString &operatorCode, const QString &password);
     bool attach(const QString &token);
     std::optional<rpc::Answer> call(const QString &method, const QCborArray &args = {},
-                                    const QString &requestId = {});
+                                    const QString &requestId = {},
+                                    const rpc::PacketTargets &targets = {});
 
     // True when the server closes this connection within the time.
     bool waitForClosedByServer(int timeoutMs = 5000);

@@ -110,14 +110,18 @@ void RpcServer::capConnectionsByFileLimit()
            static_cast<unsigned long long>(limit.rlim_cur), inUse, m_config.maxConnections);
 }
 
-// The methods' calls run on two threads per core, at least as many as the connection threads:
-// a call waits for a free thread only when more calls than that run at once, not whenever the
-// connections calling outnumber the cores.
+// A call on PostgreSQL also waits for the database server: two threads per core. On SQLite a
+// call only computes (the file is mapped) but for its commit's flush to disk: one thread per
+// core and one more. Calls beyond that wait in the queue for a thread, instead of sharing the
+// cores in time slices that stretch every call running. At least as many as the connection
+// threads.
 int RpcServer::callThreads() const
 {
     if (m_config.callConnections > 0)
         return m_config.callConnections;
-    return qMax(qMax(1, m_config.workerThreads), 2 * QThread::idealThreadCount());
+    const int cores = QThread::idealThreadCount();
+    const int threads = m_config.database.isPostgres() ? 2 * cores : cores + 1;
+    return qMax(qMax(1, m_config.workerThreads), threads);
 }
 
 RpcServer::StartResult RpcServer::start(QString *error)

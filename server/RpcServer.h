@@ -28,8 +28,8 @@ public:
     RpcServer(ServerConfig config, const MethodRegistry &registry, QObject *parent = nullptr);
     ~RpcServer() override;
 
-    // The database connections of the methods' calls (--db-pool, else two per core, at least
-    // one per worker thread).
+    // The database connections of the methods' calls (--db-pool, else two per core on
+    // PostgreSQL and one per core and one more on SQLite, at least one per worker thread).
     int callThreads() const;
 
     // Opens every worker's database, then listens. `error` says why not, in Portuguese.

@@ -79,7 +79,8 @@ QList<QCommandLineOption> serveOptions()
          QStringLiteral("N"), QString::number(qMax(4, QThread::idealThreadCount()))},
         {QStringLiteral("db-pool"),
          QStringLiteral("Conexões com o banco de dados para as chamadas dos métodos (padrão: "
-                        "duas por núcleo, no mínimo --threads). O processo abre ao todo "
+                        "duas por núcleo no PostgreSQL, uma por núcleo e mais uma no SQLite, no "
+                        "mínimo --threads). O processo abre ao todo "
                         "--db-pool + --threads + 1 (+ 1 com --health-port; + 1 no SQLite)."),
          QStringLiteral("N")},
         {QStringLiteral("health-port"),

@@ -334,8 +334,8 @@ bool writePortFile(const QString &path, quint16 port, QString *error)
 // (Connection::shed).
 void keepFreedMemory()
 {
-    constexpr int kMapAbove = 32 * 1024 * 1024; // the most the allocator takes from its heaps
-    constexpr int kKeptTop = 64 * 1024 * 1024;
+    constexpr int kMapAbove = 1024 * 1024; // larger buffers still go back when freed
+    constexpr int kKeptTop = 4 * 1024 * 1024; // per thread's heap
     ::mallopt(M_MMAP_THRESHOLD, kMapAbove);
     ::mallopt(M_TRIM_THRESHOLD, kKeptTop);
 }

@@ -106,12 +106,13 @@ QCborArray deletion(const QString &number)
                                {{number, kCompany}})};
 }
 
-// Generates; the new compensation's number, or empty with `error`.
-QString generate(testutil::RawClient &client, const fixture::Generation &g, const QString &rid,
+// Generates with the call's arguments `args`; the new compensation's number, or empty with
+// `error`.
+QString generate(testutil::RawClient &client, const QCborArray &args, const QString &rid,
                  QString *error)
 {
     const std::optional<rpc::Answer> called =
-        client.call(QStringLiteral("SetGeraCompensacao"), g.args(), rid);
+        client.call(QStringLiteral("SetGeraCompensacao"), args, rid);
     const auto answer = fixture::generationAnswer(called);
     if (!answer || answer->code != QLatin1String("OK")) {
         *error = QStringLiteral("geracao: %1").arg(
@@ -122,6 +123,12 @@ QString generate(testutil::RawClient &client, const fixture::Generation &g, cons
         return {};
     }
     return answer->text;
+}
+
+QString generate(testutil::RawClient &client, const fixture::Generation &g, const QString &rid,
+                 QString *error)
+{
+    return generate(client, g.args(), rid, error);
 }
 
 bool remove(testutil::RawClient &client, const QString &number, QString *error)
@@ -344,7 +351,9 @@ bool benchGenerationOf(testutil::RawClient &client, const QString &path, int run
                     qint64(items.size()), count);
         return false;
     }
-    const fixture::Generation g = generation(0, items);
+    // Made once: building 5,000 rows of the test's packets is the fixture's work, not the
+    // call's.
+    const QCborArray args = generation(0, items).args();
     RawSql sql(path);
     QList<double> times;
     for (int i = 0; i <= runs; ++i) { // the first run warms up
@@ -352,7 +361,7 @@ bool benchGenerationOf(testutil::RawClient &client, const QString &path, int run
         QElapsedTimer timer;
         timer.start();
         const QString number =
-            generate(client, g, QStringLiteral("bench-gen-%1-%2").arg(count).arg(i), &error);
+            generate(client, args, QStringLiteral("bench-gen-%1-%2").arg(count).arg(i), &error);
         const double elapsed = ms(timer);
         const qint64 written =
             sql.count(QStringLiteral("SELECT COUNT(*) FROM ITEMCOMPPAG"

@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace server::methods {
 
@@ -42,9 +43,9 @@ QString kindCode(ItemKind kind)
     return kind == ItemKind::ReceivableBoletos ? QStringLiteral("0") : QStringLiteral("1");
 }
 
-bool exists(PreparedStatements &sql, const QString &text, const QVariantList &values)
+bool exists(const QSqlDatabase &db, const QString &text, const QVariantList &values)
 {
-    return sql.scalar(text, values).isValid();
+    return EngineRows(db, {text, values}).next();
 }
 
 // Stored dates stay within what the rest of the books can hold.
@@ -213,12 +214,12 @@ void CompensationGenerator::checkHeader(const CompensationInput &input)
                QStringLiteral("Texto do histórico da compensação contém caracteres de controle."));
     }
     // The settlements are posted and numbered under this branch.
-    if (!exists(m_sql, QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ? AND CDEMPRESA = ?"),
+    if (!exists(m_db, QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ? AND CDEMPRESA = ?"),
                 {input.branch, input.company})) {
         refuse(refusal::kData, QStringLiteral("Filial %1 não cadastrada para a empresa %2.")
                                    .arg(input.branch, input.company));
     }
-    if (!exists(m_sql,
+    if (!exists(m_db,
                 QStringLiteral("SELECT 1 FROM CONTCORR WHERE CDREDUCONT = ? AND CDEMPRESA = ?"),
                 {input.bankAccount, input.company})) {
         refuse(refusal::kData,
@@ -229,14 +230,14 @@ void CompensationGenerator::checkHeader(const CompensationInput &input)
 
 void CompensationGenerator::checkTypes(const CompensationInput &input)
 {
-    if (!exists(m_sql,
+    if (!exists(m_db,
                 QStringLiteral("SELECT 1 FROM TIPOBAIXAPAG WHERE CDTPBAIXAPAG = ?"
                                " AND IDBAIXAUTILP = 'P'"),
                 {input.payableSettlementType})) {
         refuse(refusal::kType, QStringLiteral("Tipo de baixa a pagar não parametrizado como "
                                               "\"Compensação entre Contas\"."));
     }
-    if (!exists(m_sql,
+    if (!exists(m_db,
                 QStringLiteral("SELECT 1 FROM TIPOAJPAGAR WHERE CDAJUCTPAG = ?"
                                " AND IDAJUCTPAG = 'D' AND IDTPAJPAGAR = 'N'"),
                 {input.payableAdjustmentType})) {
@@ -246,14 +247,14 @@ void CompensationGenerator::checkTypes(const CompensationInput &input)
     }
     if (input.kind != ItemKind::ReceivableBoletos)
         return;
-    if (!exists(m_sql,
+    if (!exists(m_db,
                 QStringLiteral("SELECT 1 FROM TIPOBAIXAREC WHERE CDTPBAIXAREC = ?"
                                " AND IDBAIXAUTILR = 'P'"),
                 {input.receivableSettlementType})) {
         refuse(refusal::kType, QStringLiteral("Tipo de baixa a receber não parametrizado como "
                                               "\"Compensação entre Contas\"."));
     }
-    if (!exists(m_sql,
+    if (!exists(m_db,
                 QStringLiteral("SELECT 1 FROM TIPOAJRECEBER WHERE CDAJUCTREC = ?"
                                " AND IDAJUCTREC = 'D' AND IDTPAJRECEBER = 'N'"),
                 {input.receivableAdjustmentType})) {
@@ -281,32 +282,38 @@ void CompensationGenerator::lockRows(const CompensationInput &input, const QStri
 
 CompensationGenerator::Payable CompensationGenerator::loadPayable(const CompensationInput &input)
 {
-    QSqlQuery &row = m_sql.run(
-        QStringLiteral("SELECT B.CDEMPRESA, D.CDFORNECED, B.IDBAIXADO, B.IDENVCNAB, B.VRSALDOBPAG,"
+    EngineRows row(
+        m_db,
+        {QStringLiteral("SELECT B.CDEMPRESA, D.CDFORNECED, B.IDBAIXADO, B.IDENVCNAB, B.VRSALDOBPAG,"
                        " D.DTENTRSAID, D.NRNOTAFISC, D.CDSERIEENTR, B.NRPARCELAPAG"
                        " FROM BOLETOPAG B JOIN CONTAPAGAR D"
                        "   ON D.CDFILIAL = B.CDFILIAL AND D.NRLANCTONF = B.NRLANCTONF"
                        " WHERE B.CDFILIBPAG = ? AND B.NRLANBOLPAG = ?"),
-        {input.payableBranch, input.payableNumber});
+         {input.payableBranch, input.payableNumber}});
     Payable payable{input.payableBranch, input.payableNumber,
                     QStringLiteral("%1/%2").arg(input.payableBranch, input.payableNumber), 0};
-    if (!row.next() || row.value(0).toString() != input.company) {
+    if (!row.next() || row.text(0) != input.company) {
         refuse(refusal::kPayable, QStringLiteral("Boleto a pagar %1 não encontrado na empresa %2.")
                                       .arg(payable.name, input.company));
     }
     payable.name =
         QStringLiteral("%1 parc. %2 (%3)")
-            .arg(document(row.value(6), row.value(7)), row.value(8).toString(), payable.name);
-    payable.balance = row.value(4).toLongLong();
-    if (row.value(1).toString() != input.supplier) {
+            .arg(document(row.value(6), row.value(7)), row.text(8), payable.name);
+    payable.balance = row.integer(4);
+    const QString supplier = row.text(1);
+    const QString settled = row.text(2);
+    const QString sentCnab = row.text(3);
+    const QDate entry = dateFromSql(row.value(5));
+    row.count(); // to its end: the connection is free for the checks below
+    if (supplier != input.supplier) {
         refuse(
             refusal::kPayable,
             QStringLiteral("Boleto a pagar %1 não é do fornecedor informado.").arg(payable.name));
     }
-    if (row.value(2).toString() == QLatin1String("S"))
+    if (settled == QLatin1String("S"))
         refuse(refusal::kPayable,
                QStringLiteral("Boleto a pagar %1 já foi baixado.").arg(payable.name));
-    if (row.value(3).toString() == QLatin1String("S")) {
+    if (sentCnab == QLatin1String("S")) {
         refuse(refusal::kPayable,
                QStringLiteral("Boleto a pagar %1 foi enviado via CNAB.").arg(payable.name));
     }
@@ -314,9 +321,8 @@ CompensationGenerator::Payable CompensationGenerator::loadPayable(const Compensa
         refuse(refusal::kPayable,
                QStringLiteral("Boleto a pagar %1 não tem valor em aberto.").arg(payable.name));
     }
-    checkEntryDate(input, dateFromSql(row.value(5)), QStringLiteral("do boleto a pagar"),
-                   payable.name);
-    if (exists(m_sql,
+    checkEntryDate(input, entry, QStringLiteral("do boleto a pagar"), payable.name);
+    if (exists(m_db,
                QStringLiteral("SELECT 1 FROM AJUSTEPAG WHERE CDFILIBPAG = ?"
                               " AND NRLANBOLPAG = ? AND CDAJUCTPAG = ?"),
                {payable.branch, payable.number, input.payableAdjustmentType})) {
@@ -335,9 +341,9 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
     if (input.items.isEmpty())
         refuse(refusal::kItem, QStringLiteral("Nenhum item marcado para a compensação."));
     const bool receivable = input.kind == ItemKind::ReceivableBoletos;
-    QSqlQuery &query =
+    const Statement select =
         receivable
-            ? m_sql.run(QStringLiteral(
+            ? Statement{QStringLiteral(
                             "SELECT R.CDFILIBOLREC, R.NRLANBOLREC, R.CDEMPRESA, R.IDSITBREC,"
                             " R.VRFINALBREC, D.DTENTRSAID, R.NRDOCUMREC, D.CDSERIEREC,"
                             " R.NRPARCELAREC, CASE WHEN EXISTS (SELECT 1 FROM AJUSTEREC A"
@@ -349,15 +355,15 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
                             " WHERE %1")
                             .arg(keyIn(QStringLiteral("R.CDFILIBOLREC"),
                                        QStringLiteral("R.NRLANBOLREC"))),
-                        {input.receivableAdjustmentType, keys})
-            : m_sql.run(QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI, CDEMPRESA, IDSITMOVI,"
+                        {input.receivableAdjustmentType, keys}}
+            : Statement{QStringLiteral("SELECT CDREDUCONT, NRMOVIDEBI, CDEMPRESA, IDSITMOVI,"
                                        " VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC WHERE %1")
                             .arg(keyIn(QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"))),
-                        {keys});
-    // The values alone: a QSqlRecord per row also copies every column's name and type.
+                        {keys}};
+    const int columns = receivable ? 10 : 6;
     QHash<KeyPair, QVariantList> rows;
     rows.reserve(input.items.size());
-    const int columns = query.record().count();
+    EngineRows query(m_db, select);
     while (query.next()) {
         QVariantList values;
         values.reserve(columns);
@@ -365,7 +371,6 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
             values += query.value(i);
         rows.insert({values.at(0).toString(), values.at(1).toString()}, std::move(values));
     }
-    query.finish();
 
     QList<Item> items;
     QSet<QString> seen;
@@ -479,22 +484,22 @@ QString CompensationGenerator::write(const CompensationInput &input, const QStri
                                   : QString();
     insertCompensation(input, number, payNumber, recNumber, items, total);
     takeItems(input, keys, items);
-    const QString json = itemsJson(items);
-    insertItems(input, number, items, json);
+    insertItems(input, number, items);
     if (input.kind == ItemKind::ReceivableBoletos)
-        insertReceivableSides(input, number, json, recNumber);
+        insertReceivableSides(input, number, recNumber);
     insertPayableSide(input, number, payNumber, total);
     return number;
 }
 
 void CompensationGenerator::takePayableBalance(const Payable &payable, qint64 total)
 {
-    const QSqlQuery &update =
-        m_sql.run(QStringLiteral("UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG - ?"
-                                 " WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ? AND VRSALDOBPAG >= ?"
-                                 "   AND IDBAIXADO = 'N' AND IDENVCNAB = 'N'"),
-                  {total, payable.branch, payable.number, total});
-    if (update.numRowsAffected() != 1) {
+    const qsizetype updated =
+        runRows(m_db, {QStringLiteral("UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG - ?"
+                                      " WHERE CDFILIBPAG = ? AND NRLANBOLPAG = ?"
+                                      "   AND VRSALDOBPAG >= ? AND IDBAIXADO = 'N'"
+                                      "   AND IDENVCNAB = 'N' RETURNING NRLANBOLPAG"),
+                       {total, payable.branch, payable.number, total}});
+    if (updated != 1) {
         refuse(refusal::kValue, QStringLiteral("O valor em aberto do boleto a pagar %1 mudou em "
                                                "outra operação; atualize a lista e tente de novo.")
                                     .arg(payable.name));
@@ -512,7 +517,7 @@ void CompensationGenerator::insertCompensation(const CompensationInput &input,
         documents += item.document;
     const QString prefix = input.historyPrefix.isEmpty() ? kDefaultHistory : input.historyPrefix;
     const QString history = (prefix + documents.join(QStringLiteral("; "))).left(kMaxHistory);
-    m_sql.run(
+    runRows(m_db, {
         QStringLiteral(
             "INSERT INTO COMPPAG (CDEMPRESA, NRLANCCOMPPAG, CDFILIAL, NRLANBOLPAG, CDFORNECED,"
             " CDOPERLANCCOMCP, DTLANCCOMPPAG, DTCOMPENCTPAG, DTBAIXACOMP, CDREDUCONT,"
@@ -543,7 +548,7 @@ void CompensationGenerator::insertCompensation(const CompensationInput &input,
          payNumber,
          receivable ? QVariant(input.branch) : QVariant(),
          receivable ? QVariant(recNumber) : QVariant(),
-         history});
+         history}});
 }
 
 // The items in the JSON of the writes: [first, second, position from 1, cents].
@@ -564,18 +569,15 @@ QString CompensationGenerator::itemsJson(const QList<Item> &items)
 // the keys the statement returned; they are only looked at when some item is missing (the
 // items' keys are distinct).
 const CompensationGenerator::Item *
-CompensationGenerator::firstLeftOut(const QList<Item> &items, QSqlQuery &written)
+CompensationGenerator::firstLeftOut(const QList<Item> &items, EngineRows &written)
 {
-    QVariantList returned;
-    returned.reserve(2 * items.size());
+    QList<KeyPair> returned;
+    returned.reserve(items.size());
     while (written.next())
-        returned << written.value(0) << written.value(1);
-    written.finish();
-    if (returned.size() == 2 * items.size())
+        returned.append({written.text(0), written.text(1)});
+    if (returned.size() == items.size())
         return nullptr;
-    QSet<KeyPair> keys;
-    for (qsizetype i = 0; i + 1 < returned.size(); i += 2)
-        keys.insert({returned[i].toString(), returned[i + 1].toString()});
+    const QSet<KeyPair> keys(returned.cbegin(), returned.cend());
     for (const Item &item : items) {
         if (!keys.contains({item.key.first, item.key.second}))
             return &item;
@@ -595,74 +597,84 @@ void CompensationGenerator::takeItems(const CompensationInput &input, const QStr
                                       const QList<Item> &items)
 {
     const ItemTable &t = itemTable(input.kind);
-    QSqlQuery &taken =
-        m_sql.run(QStringLiteral("UPDATE %1 SET %2 = 'C' WHERE %3 AND %2 = 'A' RETURNING %4, %5")
-                      .arg(t.table, t.state, keyIn(t.first, t.second), t.first, t.second),
-                  {keys});
+    EngineRows taken(
+        m_db, {QStringLiteral("UPDATE %1 SET %2 = 'C' WHERE %3 AND %2 = 'A' RETURNING %4, %5")
+                   .arg(t.table, t.state, keyIn(t.first, t.second), t.first, t.second),
+               {keys}});
     if (const Item *item = firstLeftOut(items, taken))
         refuseTaken(*item);
 }
 
 // An item already in a compensation's items is left out (ON CONFLICT) and refused.
 void CompensationGenerator::insertItems(const CompensationInput &input, const QString &number,
-                                        const QList<Item> &items, const QString &json)
+                                        const QList<Item> &items)
 {
     const ItemTable &t = itemTable(input.kind);
-    QString error;
-    QSqlQuery *inserted = m_sql.tryRun(
-        QStringLiteral("INSERT INTO ITEMCOMPPAG (CDEMPRESA, NRLANCCOMPPAG, NRITEMCOMPPAG,"
-                       " IDTPITUTLCOMPAG, %1, %2, VRITEMCOMPPAG)"
-                       " SELECT ?, ?, CAST(%3 AS INTEGER), ?, %4, %5, CAST(%6 AS BIGINT)"
-                       " FROM json_each(?) WHERE 1 = 1 ON CONFLICT DO NOTHING RETURNING %1, %2")
-            .arg(t.first, t.second, element(2), element(0), element(1), element(3)),
-        {input.company, number, kindCode(input.kind), json}, &error);
-    if (!inserted)
-        refuseTaken(items.first());
-    if (const Item *item = firstLeftOut(items, *inserted))
-        refuseTaken(*item);
+    const Item *leftOut = nullptr;
+    try {
+        EngineRows inserted(
+            m_db,
+            {QStringLiteral(
+                 "INSERT INTO ITEMCOMPPAG (CDEMPRESA, NRLANCCOMPPAG, NRITEMCOMPPAG,"
+                 " IDTPITUTLCOMPAG, %1, %2, VRITEMCOMPPAG)"
+                 " SELECT ?, ?, CAST(%3 AS INTEGER), ?, %4, %5, CAST(%6 AS BIGINT)"
+                 " FROM json_each(?) WHERE 1 = 1 ON CONFLICT DO NOTHING RETURNING %1, %2")
+                 .arg(t.first, t.second, element(2), element(0), element(1), element(3)),
+             {input.company, number, kindCode(input.kind), itemsJson(items)}});
+        leftOut = firstLeftOut(items, inserted);
+    } catch (const std::runtime_error &) {
+        leftOut = &items.first();
+    }
+    if (leftOut)
+        refuseTaken(*leftOut);
 }
 
+// The settlement and the adjustment of each receivable boleto are its item's value, read
+// back from the items just written.
 void CompensationGenerator::insertReceivableSides(const CompensationInput &input,
-                                                  const QString &number, const QString &json,
-                                                  const QString &recNumber)
+                                                  const QString &number, const QString &recNumber)
 {
-    m_sql.run(
-        QStringLiteral(
-            "INSERT INTO BAIXAREC (CDFILIBAIXAREC, NRBAIXAREC, CDFILIBOLREC, NRLANBOLREC,"
-            " CDEMPRESA, NRLANCCOMPPAG, CDTPBAIXAREC, DTBAIXA, VRBAIXA, IDSITBAIXA)"
-            " SELECT ?, ?, %1, %2, ?, ?, ?, ?, CAST(%3 AS BIGINT), 'P' FROM json_each(?)")
-            .arg(element(0), element(1), element(3)),
-        {input.branch, recNumber, input.company, number, input.receivableSettlementType,
-         sqlDate(input.settlementDate), json});
-    m_sql.run(
-        QStringLiteral(
-            "INSERT INTO AJUSTEREC (CDFILIBOLREC, NRLANBOLREC, CDAJUCTREC, DTAJUSTE, VRAJUSTE,"
-            " CDEMPRESA, NRLANCCOMPPAG)"
-            " SELECT %1, %2, ?, ?, CAST(%3 AS BIGINT), ?, ? FROM json_each(?)")
-            .arg(element(0), element(1), element(3)),
-        {input.receivableAdjustmentType, sqlDate(input.compensationDate), input.company, number,
-         json});
+    const QString items =
+        QStringLiteral(" FROM ITEMCOMPPAG WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?");
+    runRows(m_db,
+            {QStringLiteral(
+                 "INSERT INTO BAIXAREC (CDFILIBAIXAREC, NRBAIXAREC, CDFILIBOLREC, NRLANBOLREC,"
+                 " CDEMPRESA, NRLANCCOMPPAG, CDTPBAIXAREC, DTBAIXA, VRBAIXA, IDSITBAIXA)"
+                 " SELECT ?, ?, CDFILIBOLREC, NRLANBOLREC, CDEMPRESA, NRLANCCOMPPAG, ?, ?,"
+                 " VRITEMCOMPPAG, 'P'")
+                 + items,
+             {input.branch, recNumber, input.receivableSettlementType,
+              sqlDate(input.settlementDate), input.company, number}});
+    runRows(m_db,
+            {QStringLiteral(
+                 "INSERT INTO AJUSTEREC (CDFILIBOLREC, NRLANBOLREC, CDAJUCTREC, DTAJUSTE,"
+                 " VRAJUSTE, CDEMPRESA, NRLANCCOMPPAG)"
+                 " SELECT CDFILIBOLREC, NRLANBOLREC, ?, ?, VRITEMCOMPPAG, CDEMPRESA,"
+                 " NRLANCCOMPPAG")
+                 + items,
+             {input.receivableAdjustmentType, sqlDate(input.compensationDate), input.company,
+              number}});
 }
 
 void CompensationGenerator::insertPayableSide(const CompensationInput &input,
                                               const QString &number, const QString &payNumber,
                                               qint64 total)
 {
-    m_sql.run(
-        QStringLiteral(
-            "INSERT INTO BAIXAPAG (CDFILIBAIXAPAG, NRBAIXAPAG, CDFILIBPAG, NRLANBOLPAG, CDEMPRESA,"
-            " NRLANCCOMPPAG, CDTPBAIXAPAG, DTBAIXA, VRBAIXA, IDSITBAIXA)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
-        {input.branch, payNumber, input.payableBranch, input.payableNumber, input.company, number,
-         input.payableSettlementType, sqlDate(input.settlementDate), total});
-    QString error;
-    if (!m_sql.tryRun(
-            QStringLiteral(
-                "INSERT INTO AJUSTEPAG (CDFILIBPAG, NRLANBOLPAG, CDAJUCTPAG, DTAJUSTE, VRAJUSTE,"
-                " CDEMPRESA, NRLANCCOMPPAG) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {input.payableBranch, input.payableNumber, input.payableAdjustmentType,
-             sqlDate(input.compensationDate), total, input.company, number},
-            &error)) {
+    runRows(m_db,
+            {QStringLiteral(
+                 "INSERT INTO BAIXAPAG (CDFILIBAIXAPAG, NRBAIXAPAG, CDFILIBPAG, NRLANBOLPAG,"
+                 " CDEMPRESA, NRLANCCOMPPAG, CDTPBAIXAPAG, DTBAIXA, VRBAIXA, IDSITBAIXA)"
+                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'P')"),
+             {input.branch, payNumber, input.payableBranch, input.payableNumber, input.company,
+              number, input.payableSettlementType, sqlDate(input.settlementDate), total}});
+    try {
+        runRows(m_db,
+                {QStringLiteral("INSERT INTO AJUSTEPAG (CDFILIBPAG, NRLANBOLPAG, CDAJUCTPAG,"
+                                " DTAJUSTE, VRAJUSTE, CDEMPRESA, NRLANCCOMPPAG)"
+                                " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {input.payableBranch, input.payableNumber, input.payableAdjustmentType,
+                  sqlDate(input.compensationDate), total, input.company, number}});
+    } catch (const std::runtime_error &) {
         refuse(refusal::kAdjustment, QStringLiteral("Tipo de ajuste a pagar já cadastrado para o "
                                                     "boleto informado."));
     }
@@ -671,16 +683,16 @@ void CompensationGenerator::insertPayableSide(const CompensationInput &input,
 QString CompensationGenerator::nextNumber(const QString &sequence, const QString &key)
 {
     // One statement, so two first numbers of a new key cannot both insert.
-    runQuery(m_db,
-             QStringLiteral("INSERT INTO SEQUENCIA (NMSEQUENCIA, CDCHAVE, NRULTIMO) VALUES (?, ?, 1)"
-                            " ON CONFLICT (NMSEQUENCIA, CDCHAVE)"
-                            " DO UPDATE SET NRULTIMO = SEQUENCIA.NRULTIMO + 1"),
-             {sequence, key});
-    return scalar(m_db,
-                  QStringLiteral("SELECT NRULTIMO FROM SEQUENCIA WHERE NMSEQUENCIA = ?"
-                                 " AND CDCHAVE = ?"),
-                  {sequence, key})
-        .toString();
+    EngineRows next(m_db, {QStringLiteral("INSERT INTO SEQUENCIA (NMSEQUENCIA, CDCHAVE, NRULTIMO)"
+                                          " VALUES (?, ?, 1) ON CONFLICT (NMSEQUENCIA, CDCHAVE)"
+                                          " DO UPDATE SET NRULTIMO = SEQUENCIA.NRULTIMO + 1"
+                                          " RETURNING NRULTIMO"),
+                           {sequence, key}});
+    if (!next.next())
+        throw std::runtime_error("número da sequência não devolvido");
+    const QString number = next.text(0);
+    next.count();
+    return number;
 }
 
 } // namespace server::methods

@@ -2,9 +2,11 @@
 // Generates a compensation inside the caller's write transaction: re-checks everything a client
 // could skip, then writes the compensation, its items, the planned settlements and the discount
 // adjustments. The items are read, taken and written by one statement per step over all of
-// them (the items travel as one JSON array read with json_each), however many there are. Balances change through guarded updates whose affected rows are checked, so a
-// concurrent generation that got there first makes this one refuse instead of over-settling.
-// On a refusal the caller must roll back: writes may have begun.
+// them (the items travel as one JSON array read with json_each), however many there are, each
+// run straight through the engine (EngineRows). Balances change through guarded updates whose
+// affected rows are checked, so a concurrent generation that got there first makes this one
+// refuse instead of over-settling. On a refusal the caller must roll back: writes may have
+// begun.
 
 #include "CompensationInput.h"
 #include "Sql.h"
@@ -18,8 +20,7 @@ class CompensationGenerator
 {
 public:
     explicit CompensationGenerator(QSqlDatabase db)
-        : m_db(db)
-        , m_sql(std::move(db))
+        : m_db(std::move(db))
     {}
 
     GenerationResult generate(const CompensationInput &input);
@@ -48,22 +49,19 @@ private:
                             const QString &payNumber, const QString &recNumber,
                             const QList<Item> &items, qint64 total);
     static QString itemsJson(const QList<Item> &items);
-    static const Item *firstLeftOut(const QList<Item> &items, QSqlQuery &written);
+    static const Item *firstLeftOut(const QList<Item> &items, EngineRows &written);
     [[noreturn]] static void refuseTaken(const Item &item);
     void takeItems(const CompensationInput &input, const QString &keys,
                    const QList<Item> &items);
-    // `json`: the items as itemsJson writes them, made once per generation.
     void insertItems(const CompensationInput &input, const QString &number,
-                     const QList<Item> &items, const QString &json);
+                     const QList<Item> &items);
     void insertReceivableSides(const CompensationInput &input, const QString &number,
-                               const QString &json, const QString &recNumber);
+                               const QString &recNumber);
     void insertPayableSide(const CompensationInput &input, const QString &number,
                            const QString &payNumber, qint64 total);
     QString nextNumber(const QString &sequence, const QString &key);
 
     QSqlDatabase m_db;
-    // Every statement prepared once per generation, however many items it has.
-    PreparedStatements m_sql;
 };
 
 } // namespace server::methods

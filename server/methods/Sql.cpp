@@ -1,5 +1,6 @@
 #include "Sql.h"
 #include "PostgresRows.h"
+#include "SqliteRows.h"
 
 #include <QSqlError>
 #include <stdexcept>
@@ -49,48 +50,88 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 void lockRows(const QSqlDatabase &db, const QString &select, const QVariantList &values)
 {
     if (db.driverName() == QLatin1String("QPSQL"))
-        runQuery(db, select + QStringLiteral(" FOR UPDATE"), values);
+        runRows(db, {select + QStringLiteral(" FOR UPDATE"), values});
 }
 
-QSqlQuery *PreparedStatements::tryRun(const QString &sql, const QVariantList &values,
-                                      QString *error)
+namespace {
+
+// A null QString goes as NULL, as Qt's drivers bind it (a Qt 6 QVariant of one is not null).
+Statement withNulls(const Statement &statement)
 {
-    auto it = m_queries.find(sql);
-    if (it == m_queries.end()) {
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        if (!query.prepare(sql)) {
-            *error = query.lastError().text();
-            return nullptr;
-        }
-        it = m_queries.emplace(sql, std::move(query)).first;
+    Statement bound = statement;
+    for (QVariant &value : bound.values) {
+        if (value.metaType().id() == QMetaType::QString && value.toString().isNull())
+            value = QVariant();
     }
-    QSqlQuery &query = it->second;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values[i]);
-    if (!query.exec()) {
-        *error = query.lastError().text();
-        return nullptr;
-    }
-    return &query;
+    return bound;
 }
 
-QSqlQuery &PreparedStatements::run(const QString &sql, const QVariantList &values)
+} // namespace
+
+EngineRows::EngineRows(const QSqlDatabase &db, const Statement &statement)
 {
-    QString error;
-    QSqlQuery *query = tryRun(sql, values, &error);
-    if (!query)
-        throw std::runtime_error(
-            QStringLiteral("comando SQL falhou: %1").arg(error).toStdString());
-    return *query;
+    if (sqlite3 *handle = SqliteRows::handleOf(db))
+        m_sqlite = std::make_unique<SqliteRows>(handle, withNulls(statement));
+    else if (PostgresStatements *statements = PostgresStatements::of(db))
+        m_postgres = std::make_unique<PostgresRows>(*statements, withNulls(statement));
+    else
+        m_qt.emplace(runQuery(db, statement));
 }
 
-QVariant PreparedStatements::scalar(const QString &sql, const QVariantList &values)
+EngineRows::~EngineRows() = default;
+
+bool EngineRows::next()
 {
-    QSqlQuery &query = run(sql, values);
-    const QVariant value = query.next() ? query.value(0) : QVariant();
-    query.finish();
-    return value;
+    if (m_sqlite)
+        return m_sqlite->next();
+    if (m_postgres)
+        return m_postgres->next();
+    return m_qt->next();
+}
+
+qsizetype EngineRows::count()
+{
+    qsizetype rows = 0;
+    while (next())
+        ++rows;
+    return rows;
+}
+
+bool EngineRows::isNull(int column) const
+{
+    if (m_sqlite)
+        return m_sqlite->isNull(column);
+    if (m_postgres)
+        return m_postgres->isNull(column);
+    return m_qt->isNull(column);
+}
+
+QString EngineRows::text(int column) const
+{
+    if (m_sqlite)
+        return QString::fromUtf8(m_sqlite->text(column));
+    if (m_postgres)
+        return QString::fromUtf8(m_postgres->text(column));
+    return m_qt->value(column).toString();
+}
+
+qint64 EngineRows::integer(int column) const
+{
+    return value(column).toLongLong();
+}
+
+QVariant EngineRows::value(int column) const
+{
+    if (m_sqlite)
+        return m_sqlite->value(column);
+    if (m_postgres)
+        return m_postgres->value(column);
+    return m_qt->value(column);
+}
+
+qsizetype runRows(const QSqlDatabase &db, const Statement &statement)
+{
+    return EngineRows(db, statement).count();
 }
 
 QVariant sqlDate(QDate date)

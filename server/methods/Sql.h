@@ -7,7 +7,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-#include <map>
+#include <memory>
+#include <optional>
 
 namespace server::methods {
 
@@ -30,30 +31,43 @@ bool tryRun(QSqlQuery &query, const QString &sql, const QVariantList &values, QS
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 // Locks the rows `select` reads until the transaction ends, in the order it reads them
-// (PostgreSQL: SELECT ... FOR UPDATE). On SQLite a write transaction already holds the one
+// (PostgreSQL: SELECT ... FOR UPDATE, through EngineRows). On SQLite a write transaction already holds the one
 // write lock of the database, so there is nothing to do.
 void lockRows(const QSqlDatabase &db, const QString &select, const QVariantList &values);
 
-// The statements of one call, each prepared once and run as often as the call needs (a
-// generation runs the same few statements for every item). Lives no longer than the call.
-class PreparedStatements
+class PostgresRows;
+class SqliteRows;
+
+// One statement's rows read straight from the engine on the connection's own handle: SQLite's
+// own calls, or libpq with the statement prepared once per connection (PostgresRows); through
+// Qt for another engine. Nothing goes through a QVariant on the first two. A failure throws
+// std::runtime_error, as runQuery; a write runs by its first next() (or count()). The
+// connection runs nothing else until the object is gone.
+class EngineRows
 {
 public:
-    explicit PreparedStatements(QSqlDatabase db)
-        : m_db(std::move(db))
-    {}
+    EngineRows(const QSqlDatabase &db, const Statement &statement);
+    ~EngineRows();
+    EngineRows(const EngineRows &) = delete;
+    EngineRows &operator=(const EngineRows &) = delete;
 
-    // Runs `sql` with `values`; a failure throws std::runtime_error, as runQuery.
-    QSqlQuery &run(const QString &sql, const QVariantList &values = {});
-    // Like run, with the failure in `error`; nullptr on failure.
-    QSqlQuery *tryRun(const QString &sql, const QVariantList &values, QString *error);
-    // The first column of the first row; an invalid QVariant when there is no row.
-    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    bool next(); // false at the end
+    // Steps through every row left: how many there were (what a RETURNING returned).
+    qsizetype count();
+
+    bool isNull(int column) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    QVariant value(int column) const; // null, QString, qint64 or double
 
 private:
-    QSqlDatabase m_db;
-    std::map<QString, QSqlQuery> m_queries;
+    std::unique_ptr<SqliteRows> m_sqlite;
+    std::unique_ptr<PostgresRows> m_postgres;
+    std::optional<QSqlQuery> m_qt;
 };
+
+// Runs a statement through EngineRows to its end: how many rows it returned.
+qsizetype runRows(const QSqlDatabase &db, const Statement &statement);
 
 // Dates are stored as 'YYYY-MM-DD' texts; an invalid date is NULL.
 QVariant sqlDate(QDate date);

@@ -19,6 +19,7 @@ namespace {
 // read call.
 constexpr qint64 kMmapBytes = 2048LL * 1024 * 1024;
 constexpr int kCacheKib = 32 * 1024;
+constexpr int kStatementJournalBytes = 32 * 1024 * 1024;
 constexpr qint64 kLogBytesKept = 64LL * 1024 * 1024;
 constexpr qint64 kMinGrowthStep = 1024LL * 1024;
 constexpr qint64 kMaxGrowthStep = 64LL * 1024 * 1024;
@@ -134,6 +135,10 @@ void configureSqlite()
     // Each connection is opened, used and closed by one thread: SQLite's own lock around every
     // call (a list reads three values per column of each row) guards nothing here.
     sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+    // A statement inside a transaction keeps the pages it changes in its own journal, to undo
+    // it alone; past 64 KiB SQLite writes that journal to a temporary file. A 5,000-item
+    // generation's one update of the items changes about 10 MB of pages.
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalBytes);
     if (!installKeptMapVfs())
         qCWarning(lcServer, "SQLite sem a camada que mantém o mapa do arquivo entre gravações");
 }

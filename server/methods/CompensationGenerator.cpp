@@ -31,10 +31,10 @@ struct Refusal
 const QString kDefaultHistory = QStringLiteral("Documento(s) compensado(s) : ");
 constexpr int kMaxHistory = 2000;
 
-QString document(const QVariant &number, const QVariant &series)
+QString document(const QString &number, const QString &series)
 {
-    const QString s = series.toString().trimmed();
-    return s.isEmpty() ? number.toString() : number.toString() + QLatin1Char('/') + s;
+    const QString s = series.trimmed();
+    return s.isEmpty() ? number : number + QLatin1Char('/') + s;
 }
 
 // IDTPITUTLCOMPAG of the compensation and of its items.
@@ -148,6 +148,19 @@ struct CompensationGenerator::Payable
     QString number;
     QString name; // for messages
     qint64 balance = 0;
+};
+
+// An item's row as loadItems reads it. A debit posting keeps its description in `number`.
+struct CompensationGenerator::ItemRow
+{
+    QString company;
+    QString state;
+    qint64 value = 0;
+    QDate entry;
+    QString number;
+    QString series;
+    QString parcel;
+    bool adjusted = false;
 };
 
 struct CompensationGenerator::Item
@@ -298,7 +311,7 @@ CompensationGenerator::Payable CompensationGenerator::loadPayable(const Compensa
     }
     payable.name =
         QStringLiteral("%1 parc. %2 (%3)")
-            .arg(document(row.value(6), row.value(7)), row.text(8), payable.name);
+            .arg(document(row.text(6), row.text(7)), row.text(8), payable.name);
     payable.balance = row.integer(4);
     const QString supplier = row.text(1);
     const QString settled = row.text(2);
@@ -360,16 +373,21 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
                                        " VRMOVIDEBI, DSMOVIDEBI FROM MOVDEBIBANC WHERE %1")
                             .arg(keyIn(QStringLiteral("CDREDUCONT"), QStringLiteral("NRMOVIDEBI"))),
                         {keys}};
-    const int columns = receivable ? 10 : 6;
-    QHash<KeyPair, QVariantList> rows;
+    QHash<KeyPair, ItemRow> rows;
     rows.reserve(input.items.size());
     EngineRows query(m_db, select);
     while (query.next()) {
-        QVariantList values;
-        values.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            values += query.value(i);
-        rows.insert({values.at(0).toString(), values.at(1).toString()}, std::move(values));
+        ItemRow row{query.text(2), query.text(3), query.integer(4), {}, {}, {}, {}, false};
+        if (receivable) {
+            row.entry = dateFromSql(query.value(5));
+            row.number = query.text(6);
+            row.series = query.text(7);
+            row.parcel = query.text(8);
+            row.adjusted = query.integer(9) != 0;
+        } else {
+            row.number = query.text(5); // the posting's description
+        }
+        rows.insert({query.text(0), query.text(1)}, std::move(row));
     }
 
     QList<Item> items;
@@ -382,37 +400,35 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
             refuse(refusal::kItem, QStringLiteral("Item %1 informado mais de uma vez.").arg(name));
         seen.insert(name);
         const auto row = rows.constFind({key.first, key.second});
-        const QVariantList *found = row == rows.constEnd() ? nullptr : &*row;
+        const ItemRow *found = row == rows.constEnd() ? nullptr : &*row;
         items += receivable ? checkReceivable(input, key, found) : checkDebit(input, key, found);
     }
     return items;
 }
 
-// `row`: the boleto's columns as loadItems reads them, after its key; null when there is none.
+// `row`: the boleto as loadItems reads it; null when there is none.
 CompensationGenerator::Item CompensationGenerator::checkReceivable(const CompensationInput &input,
                                                                    const ItemKey &key,
-                                                                   const QVariantList *row)
+                                                                   const ItemRow *row)
 {
     Item item{key, key.text(), {}, 0};
-    if (!row || row->at(2).toString() != input.company) {
+    if (!row || row->company != input.company) {
         refuse(refusal::kItem, QStringLiteral("Boleto a receber %1 não encontrado na empresa %2.")
                                    .arg(item.name, input.company));
     }
-    item.document = QStringLiteral("%1 parc. %2")
-                        .arg(document(row->at(6), row->at(7)), row->at(8).toString());
-    item.name = QStringLiteral("%1 (%2)").arg(item.document, item.name);
-    item.value = row->at(4).toLongLong();
-    const QString state = row->at(3).toString();
-    if (state == QLatin1String("C")) {
+    // Concatenated, not arg(): once per item of a large generation.
+    item.document = document(row->number, row->series) + QStringLiteral(" parc. ") + row->parcel;
+    item.name = item.document + QStringLiteral(" (") + item.name + QLatin1Char(')');
+    item.value = row->value;
+    if (row->state == QLatin1String("C")) {
         refuse(refusal::kItem,
                QStringLiteral("Boleto a receber %1 já está em outra compensação.").arg(item.name));
     }
-    if (state != QLatin1String("A"))
+    if (row->state != QLatin1String("A"))
         refuse(refusal::kItem,
                QStringLiteral("Boleto a receber %1 já foi baixado.").arg(item.name));
-    checkEntryDate(input, dateFromSql(row->at(5)), QStringLiteral("do boleto a receber"),
-                   item.name);
-    if (row->at(9).toInt() != 0) {
+    checkEntryDate(input, row->entry, QStringLiteral("do boleto a receber"), item.name);
+    if (row->adjusted) {
         refuse(refusal::kAdjustment,
                QStringLiteral("Tipo de ajuste a receber já cadastrado para o "
                               "boleto %1.")
@@ -423,18 +439,18 @@ CompensationGenerator::Item CompensationGenerator::checkReceivable(const Compens
 
 CompensationGenerator::Item CompensationGenerator::checkDebit(const CompensationInput &input,
                                                               const ItemKey &key,
-                                                              const QVariantList *row)
+                                                              const ItemRow *row)
 {
     Item item{key, key.text(), {}, 0};
-    if (!row || row->at(2).toString() != input.company) {
+    if (!row || row->company != input.company) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 não encontrado na empresa "
                                               "%2.")
                                    .arg(item.name, input.company));
     }
-    item.document = QStringLiteral("débito %1 %2").arg(item.name, row->at(5).toString());
-    item.name = QStringLiteral("%1 (%2)").arg(item.name, row->at(5).toString());
-    item.value = row->at(4).toLongLong();
-    if (row->at(3).toString() != QLatin1String("A")) {
+    item.document = QStringLiteral("débito %1 %2").arg(item.name, row->number);
+    item.name = QStringLiteral("%1 (%2)").arg(item.name, row->number);
+    item.value = row->value;
+    if (row->state != QLatin1String("A")) {
         refuse(refusal::kItem, QStringLiteral("Lançamento de débito %1 já está em outra "
                                               "compensação.")
                                    .arg(item.name));

@@ -27,6 +27,7 @@ public:
 
 private:
     struct Payable;
+    struct ItemRow;
     struct Item;
 
     void checkHeader(const CompensationInput &input);
@@ -34,9 +35,8 @@ private:
     void lockRows(const CompensationInput &input, const QString &keys);
     Payable loadPayable(const CompensationInput &input);
     QList<Item> loadItems(const CompensationInput &input, const QString &keys);
-    Item checkReceivable(const CompensationInput &input, const ItemKey &key,
-                         const QVariantList *row);
-    Item checkDebit(const CompensationInput &input, const ItemKey &key, const QVariantList *row);
+    Item checkReceivable(const CompensationInput &input, const ItemKey &key, const ItemRow *row);
+    Item checkDebit(const CompensationInput &input, const ItemKey &key, const ItemRow *row);
     void checkEntryDate(const CompensationInput &input, QDate entry, const QString &what,
                         const QString &name);
     void checkTotal(const Payable &payable, qint64 total);

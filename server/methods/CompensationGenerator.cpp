@@ -43,11 +43,6 @@ QString kindCode(ItemKind kind)
     return kind == ItemKind::ReceivableBoletos ? QStringLiteral("0") : QStringLiteral("1");
 }
 
-bool exists(const QSqlDatabase &db, const QString &text, const QVariantList &values)
-{
-    return EngineRows(db, {text, values}).next();
-}
-
 // Stored dates stay within what the rest of the books can hold.
 const QDate kFirstDate(1900, 1, 1);
 const QDate kLastDate(2099, 12, 31);
@@ -227,14 +222,14 @@ void CompensationGenerator::checkHeader(const CompensationInput &input)
                QStringLiteral("Texto do histórico da compensação contém caracteres de controle."));
     }
     // The settlements are posted and numbered under this branch.
-    if (!exists(m_db, QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ? AND CDEMPRESA = ?"),
-                {input.branch, input.company})) {
+    if (!hasRow(m_db, {QStringLiteral("SELECT 1 FROM FILIAL WHERE CDFILIAL = ? AND CDEMPRESA = ?"),
+                       {input.branch, input.company}})) {
         refuse(refusal::kData, QStringLiteral("Filial %1 não cadastrada para a empresa %2.")
                                    .arg(input.branch, input.company));
     }
-    if (!exists(m_db,
-                QStringLiteral("SELECT 1 FROM CONTCORR WHERE CDREDUCONT = ? AND CDEMPRESA = ?"),
-                {input.bankAccount, input.company})) {
+    if (!hasRow(m_db,
+                {QStringLiteral("SELECT 1 FROM CONTCORR WHERE CDREDUCONT = ? AND CDEMPRESA = ?"),
+                 {input.bankAccount, input.company}})) {
         refuse(refusal::kData,
                QStringLiteral("Conta corrente %1 não cadastrada para a empresa %2.")
                    .arg(input.bankAccount, input.company));
@@ -243,34 +238,30 @@ void CompensationGenerator::checkHeader(const CompensationInput &input)
 
 void CompensationGenerator::checkTypes(const CompensationInput &input)
 {
-    if (!exists(m_db,
-                QStringLiteral("SELECT 1 FROM TIPOBAIXAPAG WHERE CDTPBAIXAPAG = ?"
-                               " AND IDBAIXAUTILP = 'P'"),
-                {input.payableSettlementType})) {
+    if (!hasRow(m_db, {QStringLiteral("SELECT 1 FROM TIPOBAIXAPAG WHERE CDTPBAIXAPAG = ?"
+                                      " AND IDBAIXAUTILP = 'P'"),
+                       {input.payableSettlementType}})) {
         refuse(refusal::kType, QStringLiteral("Tipo de baixa a pagar não parametrizado como "
                                               "\"Compensação entre Contas\"."));
     }
-    if (!exists(m_db,
-                QStringLiteral("SELECT 1 FROM TIPOAJPAGAR WHERE CDAJUCTPAG = ?"
-                               " AND IDAJUCTPAG = 'D' AND IDTPAJPAGAR = 'N'"),
-                {input.payableAdjustmentType})) {
+    if (!hasRow(m_db, {QStringLiteral("SELECT 1 FROM TIPOAJPAGAR WHERE CDAJUCTPAG = ?"
+                                      " AND IDAJUCTPAG = 'D' AND IDTPAJPAGAR = 'N'"),
+                       {input.payableAdjustmentType}})) {
         refuse(refusal::kType, QStringLiteral("Tipo de ajuste de desconto a pagar %1 não "
                                               "cadastrado.")
                                    .arg(input.payableAdjustmentType));
     }
     if (input.kind != ItemKind::ReceivableBoletos)
         return;
-    if (!exists(m_db,
-                QStringLiteral("SELECT 1 FROM TIPOBAIXAREC WHERE CDTPBAIXAREC = ?"
-                               " AND IDBAIXAUTILR = 'P'"),
-                {input.receivableSettlementType})) {
+    if (!hasRow(m_db, {QStringLiteral("SELECT 1 FROM TIPOBAIXAREC WHERE CDTPBAIXAREC = ?"
+                                      " AND IDBAIXAUTILR = 'P'"),
+                       {input.receivableSettlementType}})) {
         refuse(refusal::kType, QStringLiteral("Tipo de baixa a receber não parametrizado como "
                                               "\"Compensação entre Contas\"."));
     }
-    if (!exists(m_db,
-                QStringLiteral("SELECT 1 FROM TIPOAJRECEBER WHERE CDAJUCTREC = ?"
-                               " AND IDAJUCTREC = 'D' AND IDTPAJRECEBER = 'N'"),
-                {input.receivableAdjustmentType})) {
+    if (!hasRow(m_db, {QStringLiteral("SELECT 1 FROM TIPOAJRECEBER WHERE CDAJUCTREC = ?"
+                                      " AND IDAJUCTREC = 'D' AND IDTPAJRECEBER = 'N'"),
+                       {input.receivableAdjustmentType}})) {
         refuse(refusal::kType, QStringLiteral("Tipo de ajuste de desconto a receber %1 não "
                                               "cadastrado.")
                                    .arg(input.receivableAdjustmentType));
@@ -335,10 +326,9 @@ CompensationGenerator::Payable CompensationGenerator::loadPayable(const Compensa
                QStringLiteral("Boleto a pagar %1 não tem valor em aberto.").arg(payable.name));
     }
     checkEntryDate(input, entry, QStringLiteral("do boleto a pagar"), payable.name);
-    if (exists(m_db,
-               QStringLiteral("SELECT 1 FROM AJUSTEPAG WHERE CDFILIBPAG = ?"
-                              " AND NRLANBOLPAG = ? AND CDAJUCTPAG = ?"),
-               {payable.branch, payable.number, input.payableAdjustmentType})) {
+    if (hasRow(m_db, {QStringLiteral("SELECT 1 FROM AJUSTEPAG WHERE CDFILIBPAG = ?"
+                                     " AND NRLANBOLPAG = ? AND CDAJUCTPAG = ?"),
+                      {payable.branch, payable.number, input.payableAdjustmentType}})) {
         refuse(refusal::kAdjustment, QStringLiteral("Tipo de ajuste a pagar já cadastrado para o "
                                                     "boleto %1.")
                                          .arg(payable.name));

@@ -64,34 +64,35 @@ void CompensationRemover::lockRows(const QString &company, const QString &number
 QString CompensationRemover::refusal(const QString &company, const QString &number,
                                     RemovalResult *found)
 {
-    QSqlQuery row = runQuery(
+    EngineRows row(
         m_db,
-        QStringLiteral(
+        {QStringLiteral(
             "SELECT B.IDBAIXADO, B.IDENVCNAB, C.CDFILIAL, C.NRLANBOLPAG, C.QTITENSCOMPPAG,"
             " C.VRTOTALCOMPPAG FROM COMPPAG C"
             " JOIN BOLETOPAG B ON B.CDFILIBPAG = C.CDFILIAL AND B.NRLANBOLPAG = C.NRLANBOLPAG"
             " WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?"),
-        {company, number});
+         {company, number}});
     if (!row.next()) {
         return QStringLiteral("Compensação %1 não encontrada na empresa %2; ela pode ter sido "
                               "excluída por outro operador.")
             .arg(number, company);
     }
-    found->payable = row.value(2).toString() + QLatin1Char('/') + row.value(3).toString();
-    found->items = row.value(4).toLongLong();
-    found->total = row.value(5).toLongLong();
-    if (row.value(0).toString() == QLatin1String("S"))
+    found->payable = row.text(2) + QLatin1Char('/') + row.text(3);
+    found->items = row.integer(4);
+    found->total = row.integer(5);
+    const QString settled = row.text(0);
+    const QString sentCnab = row.text(1);
+    row.count(); // to its end: the connection is free for the checks below
+    if (settled == QLatin1String("S"))
         return rpc::refusal::kPayableSettled;
-    if (row.value(1).toString() == QLatin1String("S"))
+    if (sentCnab == QLatin1String("S"))
         return rpc::refusal::kPayableSentCnab;
     const QString realised =
         QStringLiteral(" WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ? AND IDSITBAIXA <> 'P'");
-    if (scalar(m_db, QStringLiteral("SELECT 1 FROM BAIXAREC") + realised, {company, number})
-            .isValid()) {
+    if (hasRow(m_db, {QStringLiteral("SELECT 1 FROM BAIXAREC") + realised, {company, number}})) {
         return rpc::refusal::kReceivableSettlementReal;
     }
-    if (scalar(m_db, QStringLiteral("SELECT 1 FROM BAIXAPAG") + realised, {company, number})
-            .isValid()) {
+    if (hasRow(m_db, {QStringLiteral("SELECT 1 FROM BAIXAPAG") + realised, {company, number}})) {
         return rpc::refusal::kPayableSettlementReal;
     }
     return {};
@@ -103,31 +104,29 @@ QString CompensationRemover::refusal(const QString &company, const QString &numb
 void CompensationRemover::restoreBalances(const QString &company, const QString &number)
 {
     const QVariantList key = {company, number};
-    const QSqlQuery payable = runQuery(
+    const qsizetype payable = runRows(
         m_db,
-        QStringLiteral(
+        {QStringLiteral(
             "UPDATE BOLETOPAG SET VRSALDOBPAG = VRSALDOBPAG + ("
             "   SELECT C.VRTOTALCOMPPAG FROM COMPPAG C"
             "   WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?)"
             " WHERE (CDFILIBPAG, NRLANBOLPAG) IN (SELECT C.CDFILIAL, C.NRLANBOLPAG FROM COMPPAG C"
-            "   WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?)"),
-        key + key);
-    if (payable.numRowsAffected() != 1)
+            "   WHERE C.CDEMPRESA = ? AND C.NRLANCCOMPPAG = ?) RETURNING NRLANBOLPAG"),
+         key + key});
+    if (payable != 1)
         throw std::runtime_error("boleto a pagar da compensação não atualizado");
     const QString items = QStringLiteral(" WHERE (%1) IN (SELECT %2 FROM ITEMCOMPPAG I"
                                          "   WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?)");
-    runQuery(m_db,
-             QStringLiteral("UPDATE BOLETOREC SET IDSITBREC = 'A'")
-                 + items.arg(QStringLiteral("CDFILIBOLREC, NRLANBOLREC"),
-                             QStringLiteral("I.CDFILIBOLREC, I.NRLANBOLREC"))
-                 + QStringLiteral(" AND IDSITBREC = 'C'"),
-             key);
-    runQuery(m_db,
-             QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'A'")
-                 + items.arg(QStringLiteral("CDREDUCONT, NRMOVIDEBI"),
-                             QStringLiteral("I.CDREDUCONT, I.NRMOVIDEBI"))
-                 + QStringLiteral(" AND IDSITMOVI = 'C'"),
-             key);
+    runRows(m_db, {QStringLiteral("UPDATE BOLETOREC SET IDSITBREC = 'A'")
+                       + items.arg(QStringLiteral("CDFILIBOLREC, NRLANBOLREC"),
+                                   QStringLiteral("I.CDFILIBOLREC, I.NRLANBOLREC"))
+                       + QStringLiteral(" AND IDSITBREC = 'C'"),
+                   key});
+    runRows(m_db, {QStringLiteral("UPDATE MOVDEBIBANC SET IDSITMOVI = 'A'")
+                       + items.arg(QStringLiteral("CDREDUCONT, NRMOVIDEBI"),
+                                   QStringLiteral("I.CDREDUCONT, I.NRMOVIDEBI"))
+                       + QStringLiteral(" AND IDSITMOVI = 'C'"),
+                   key});
 }
 
 void CompensationRemover::deleteRows(const QString &company, const QString &number)
@@ -135,10 +134,9 @@ void CompensationRemover::deleteRows(const QString &company, const QString &numb
     // Children first: the foreign keys are enforced.
     for (const char *table :
          {"AJUSTEPAG", "AJUSTEREC", "BAIXAPAG", "BAIXAREC", "ITEMCOMPPAG", "COMPPAG"}) {
-        runQuery(m_db,
-                 QStringLiteral("DELETE FROM %1 WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?")
-                     .arg(QString::fromLatin1(table)),
-                 {company, number});
+        runRows(m_db, {QStringLiteral("DELETE FROM %1 WHERE CDEMPRESA = ? AND NRLANCCOMPPAG = ?")
+                           .arg(QString::fromLatin1(table)),
+                       {company, number}});
     }
 }
 

@@ -134,6 +134,11 @@ qsizetype runRows(const QSqlDatabase &db, const Statement &statement)
     return EngineRows(db, statement).count();
 }
 
+bool hasRow(const QSqlDatabase &db, const Statement &statement)
+{
+    return EngineRows(db, statement).next();
+}
+
 QVariant sqlDate(QDate date)
 {
     return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();

@@ -31,8 +31,8 @@ bool tryRun(QSqlQuery &query, const QString &sql, const QVariantList &values, QS
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
 // Locks the rows `select` reads until the transaction ends, in the order it reads them
-// (PostgreSQL: SELECT ... FOR UPDATE, through EngineRows). On SQLite a write transaction already holds the one
-// write lock of the database, so there is nothing to do.
+// (PostgreSQL: SELECT ... FOR UPDATE, through EngineRows). On SQLite a write transaction
+// already holds the one write lock of the database, so there is nothing to do.
 void lockRows(const QSqlDatabase &db, const QString &select, const QVariantList &values);
 
 class PostgresRows;
@@ -68,6 +68,8 @@ private:
 
 // Runs a statement through EngineRows to its end: how many rows it returned.
 qsizetype runRows(const QSqlDatabase &db, const Statement &statement);
+// Whether a statement run through EngineRows returns a row.
+bool hasRow(const QSqlDatabase &db, const Statement &statement);
 
 // Dates are stored as 'YYYY-MM-DD' texts; an invalid date is NULL.
 QVariant sqlDate(QDate date);

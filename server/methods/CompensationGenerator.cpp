@@ -181,7 +181,7 @@ GenerationResult CompensationGenerator::generate(const CompensationInput &input)
         for (const Item &item : items)
             total += item.value;
         checkTotal(payable, total);
-        return {true, QStringLiteral("OK"), write(input, keys, payable, items, total), total};
+        return {true, QStringLiteral("OK"), write(input, payable, items, total), total};
     } catch (const Refusal &refusal) {
         return {false, refusal.code, refusal.text};
     }
@@ -478,9 +478,8 @@ void CompensationGenerator::checkTotal(const Payable &payable, qint64 total)
     }
 }
 
-QString CompensationGenerator::write(const CompensationInput &input, const QString &keys,
-                                     const Payable &payable, const QList<Item> &items,
-                                     qint64 total)
+QString CompensationGenerator::write(const CompensationInput &input, const Payable &payable,
+                                     const QList<Item> &items, qint64 total)
 {
     takePayableBalance(payable, total);
     const QString number = nextNumber(QStringLiteral("COMPPAG"), input.company);
@@ -489,8 +488,8 @@ QString CompensationGenerator::write(const CompensationInput &input, const QStri
                                   ? nextNumber(QStringLiteral("BAIXAREC"), input.branch)
                                   : QString();
     insertCompensation(input, number, payNumber, recNumber, items, total);
-    takeItems(input, keys, items);
     insertItems(input, number, items);
+    takeItems(input, number, items);
     if (input.kind == ItemKind::ReceivableBoletos)
         insertReceivableSides(input, number, recNumber);
     insertPayableSide(input, number, payNumber, total);
@@ -598,15 +597,18 @@ CompensationGenerator::firstLeftOut(const QList<Item> &items, EngineRows &writte
                                .arg(item.name));
 }
 
-// Marks the items used, only those still open: a concurrent generation may have won one.
-void CompensationGenerator::takeItems(const CompensationInput &input, const QString &keys,
+// Marks the items used, only those still open: a concurrent generation may have won one. The
+// keys come from the items just written, not from the JSON again.
+void CompensationGenerator::takeItems(const CompensationInput &input, const QString &number,
                                       const QList<Item> &items)
 {
     const ItemTable &t = itemTable(input.kind);
     EngineRows taken(
-        m_db, {QStringLiteral("UPDATE %1 SET %2 = 'C' WHERE %3 AND %2 = 'A' RETURNING %4, %5")
-                   .arg(t.table, t.state, keyIn(t.first, t.second), t.first, t.second),
-               {keys}});
+        m_db, {QStringLiteral("UPDATE %1 SET %2 = 'C' WHERE (%3, %4) IN (SELECT I.%3, I.%4"
+                              " FROM ITEMCOMPPAG I WHERE I.CDEMPRESA = ? AND I.NRLANCCOMPPAG = ?)"
+                              " AND %2 = 'A' RETURNING %3, %4")
+                   .arg(t.table, t.state, t.first, t.second),
+               {input.company, number}});
     if (const Item *item = firstLeftOut(items, taken))
         refuseTaken(*item);
 }

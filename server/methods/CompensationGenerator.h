@@ -41,8 +41,7 @@ private:
                         const QString &name);
     void checkTotal(const Payable &payable, qint64 total);
 
-    // `keys`: the items' keys as JSON (keysJson), made once per generation.
-    QString write(const CompensationInput &input, const QString &keys, const Payable &payable,
+    QString write(const CompensationInput &input, const Payable &payable,
                   const QList<Item> &items, qint64 total);
     void takePayableBalance(const Payable &payable, qint64 total);
     void insertCompensation(const CompensationInput &input, const QString &number,
@@ -51,7 +50,7 @@ private:
     static QString itemsJson(const QList<Item> &items);
     static const Item *firstLeftOut(const QList<Item> &items, EngineRows &written);
     [[noreturn]] static void refuseTaken(const Item &item);
-    void takeItems(const CompensationInput &input, const QString &keys,
+    void takeItems(const CompensationInput &input, const QString &number,
                    const QList<Item> &items);
     void insertItems(const CompensationInput &input, const QString &number,
                      const QList<Item> &items);

@@ -1,7 +1,7 @@
 // A list's rows read straight from each engine into a packet: the same values on SQLite and
 // PostgreSQL, a streamed packet in chunks of exactly the chunk size (one frame each), and on
 // PostgreSQL each statement prepared once per connection, and again on a connection opened
-// anew.
+// anew; a write through the engine counts what it returns and sends a null text as NULL.
 
 #include "AnswerStream.h"
 #include "Database.h"
@@ -88,6 +88,7 @@ private slots:
     void packetCarriesEveryValue();
     void streamedPacketLeavesInWholeChunks();
     void statementIsPreparedOncePerConnection();
+    void writeCountsItsRowsAndBindsNullTexts();
 
 private:
     QSqlDatabase open();
@@ -232,6 +233,30 @@ void tst_EngineRows::statementIsPreparedOncePerConnection()
     QVERIFY(pending.exec(QStringLiteral("SELECT K FROM T ORDER BY K")));
     QVERIFY(pending.next());
     QCOMPARE(methods::scalar(m_db, count.sql, count.values).toLongLong(), kRows - 100);
+}
+
+void tst_EngineRows::writeCountsItsRowsAndBindsNullTexts()
+{
+    QFETCH_GLOBAL(bool, postgres);
+    QVERIFY(m_db.transaction());
+    // A write with RETURNING, run twice: its rows counted; a null text (not null as a Qt 6
+    // QVariant) goes as NULL, as Qt's drivers send it
+    const methods::Statement update{
+        QStringLiteral("UPDATE T SET T = ? WHERE K < ? RETURNING K"),
+        {QString(), QStringLiteral("K0010")}};
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(methods::runRows(m_db, update), 10);
+    QVERIFY(methods::hasRow(m_db, {QStringLiteral("SELECT K FROM T WHERE K = ? AND T IS NULL"),
+                                   {QStringLiteral("K0002")}}));
+
+    // A failing write throws
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error,
+        methods::runRows(m_db, {QStringLiteral("INSERT INTO T (K) VALUES (?)"),
+                                {QStringLiteral("K0000")}}));
+    QVERIFY(m_db.rollback());
+    if (postgres)
+        QCOMPARE(preparedByUs(m_db), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_EngineRows)

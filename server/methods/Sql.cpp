@@ -97,15 +97,6 @@ qsizetype EngineRows::count()
     return rows;
 }
 
-bool EngineRows::isNull(int column) const
-{
-    if (m_sqlite)
-        return m_sqlite->isNull(column);
-    if (m_postgres)
-        return m_postgres->isNull(column);
-    return m_qt->isNull(column);
-}
-
 QString EngineRows::text(int column) const
 {
     if (m_sqlite)

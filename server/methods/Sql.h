@@ -40,9 +40,9 @@ class SqliteRows;
 
 // One statement's rows read straight from the engine on the connection's own handle: SQLite's
 // own calls, or libpq with the statement prepared once per connection (PostgresRows); through
-// Qt for another engine. Nothing goes through a QVariant on the first two. A failure throws
-// std::runtime_error, as runQuery; a write runs by its first next() (or count()). The
-// connection runs nothing else until the object is gone.
+// Qt for another engine. Texts come from the UTF-8 the engine holds, without Qt's cached rows.
+// A failure throws std::runtime_error, as runQuery; a write has run once next() (or count())
+// was called. The connection runs nothing else until the object is gone.
 class EngineRows
 {
 public:
@@ -55,7 +55,6 @@ public:
     // Steps through every row left: how many there were (what a RETURNING returned).
     qsizetype count();
 
-    bool isNull(int column) const;
     QString text(int column) const;
     qint64 integer(int column) const;
     QVariant value(int column) const; // null, QString, qint64 or double

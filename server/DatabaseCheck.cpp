@@ -135,6 +135,26 @@ const QList<Rule> &rules()
          QStringLiteral("compensação %1/%2: baixa a receber do boleto %3/%4 sem item que a "
                         "explique"),
          {}},
+        // What a receivable boleto carries of its document. The engine keeps it equal, unless
+        // its keys or triggers were switched off while the rows changed.
+        {violations::kDocumentCopy,
+         QStringLiteral(
+             "SELECT R.CDFILIBOLREC, R.NRLANBOLREC, D.CDFILIAL, D.NRLANCTONF,"
+             " SUBSTR(CASE WHEN R.CDCLIENTE <> D.CDCLIENTE THEN ', cliente' ELSE '' END"
+             "   || CASE WHEN R.NRDOCUMREC <> D.NRDOCUMREC THEN ', número' ELSE '' END"
+             "   || CASE WHEN R.CDSERIEREC IS DISTINCT FROM D.CDSERIEREC THEN ', série' ELSE '' END"
+             "   || CASE WHEN R.CDCLASSFINA IS DISTINCT FROM D.CDCLASSFINA"
+             "        THEN ', classificação' ELSE '' END"
+             "   || CASE WHEN R.DTENTRSAID IS DISTINCT FROM D.DTENTRSAID"
+             "        THEN ', data de entrada' ELSE '' END, 3)"
+             " FROM BOLETOREC R JOIN CONTARECEBER D"
+             "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+             " WHERE R.CDCLIENTE <> D.CDCLIENTE OR R.NRDOCUMREC <> D.NRDOCUMREC"
+             "   OR R.CDSERIEREC IS DISTINCT FROM D.CDSERIEREC"
+             "   OR R.CDCLASSFINA IS DISTINCT FROM D.CDCLASSFINA"
+             "   OR R.DTENTRSAID IS DISTINCT FROM D.DTENTRSAID ORDER BY 1, 2"),
+         QStringLiteral("boleto a receber %1/%2: difere do seu documento %3/%4 em %5"),
+         {}},
     };
     return list;
 }

@@ -21,6 +21,7 @@ inline const QString kOverSettled = QStringLiteral("boleto-acima-do-valor");
 inline const QString kItemTwice = QStringLiteral("item-em-duas-compensacoes");
 inline const QString kTotal = QStringLiteral("total-difere-dos-itens");
 inline const QString kSettlement = QStringLiteral("baixa-difere-da-compensacao");
+inline const QString kDocumentCopy = QStringLiteral("boleto-difere-do-documento");
 } // namespace violations
 
 struct CheckReport

@@ -12,9 +12,10 @@ namespace server::methods::selects {
 QString payableBoletos();
 // Adds the computed text fields of cdsBoletosPag (VENCIMENTO, VRORIGINAL, VRLIQUIDO).
 void addPayableTexts(PacketBuilder &builder);
-// cdsBoletosRec rows (the client and document number read from the boleto, which the schema
-// keeps equal to its document's, so the list's indexes cover them); without `ofCompensation` VRITEMCOMPPAG is 0 (an offered boleto), with it
-// the amount the compensation's item offset (joined as ITEMCOMPPAG I).
+// cdsBoletosRec rows. What a row shows of the boleto's document is read from the boleto,
+// whose copy the schema keeps equal to its document's, so the list's indexes cover it all but
+// the client's and the receipt type's names. Without `ofCompensation` VRITEMCOMPPAG is 0 (an
+// offered boleto), with it the amount the compensation's item offset (joined as ITEMCOMPPAG I).
 QString receivableBoletos(bool ofCompensation);
 // cdsDebitos rows; with `ofCompensation` joined to ITEMCOMPPAG I.
 QString debitPostings(bool ofCompensation);

@@ -21,6 +21,8 @@ namespace {
         QStringLiteral("%1: %2").arg(what, query.lastError().text()).toStdString());
 }
 
+const QString kReceivableClass = QStringLiteral("110201");
+
 QVariant orNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -164,7 +166,7 @@ QList<Key> DemoBuilder::addReceivable(const ReceivableDocument &document)
             QStringLiteral("CDSERIEREC"), QStringLiteral("DTENTRSAID"),
             QStringLiteral("CDCLASSFINA")},
            {document.branch, posting, document.company, document.client, document.number,
-            document.series, methods::sqlDate(document.entry), QStringLiteral("110201")});
+            document.series, methods::sqlDate(document.entry), kReceivableClass});
     QList<Key> keys;
     for (qsizetype i = 0; i < document.installments.size(); ++i) {
         const Installment &part = document.installments[i];
@@ -183,7 +185,8 @@ QList<Key> DemoBuilder::addReceivable(const ReceivableDocument &document)
                 QStringLiteral("NRNOSSONUM"), QStringLiteral("IDPROTESTO"),
                 QStringLiteral("IDSTATBOL"), QStringLiteral("NRDUPLICATA"),
                 QStringLiteral("CDREDUCONT"), QStringLiteral("CDFIMOVFLREC"),
-                QStringLiteral("DTMOVFLUXO")},
+                QStringLiteral("DTMOVFLUXO"), QStringLiteral("CDSERIEREC"),
+                QStringLiteral("CDCLASSFINA"), QStringLiteral("DTENTRSAID")},
                {key.first, key.second, document.company, document.branch, posting,
                 document.client, document.number, QStringLiteral("01"), installmentNumber(i),
                 methods::sqlDate(part.due), methods::sqlDate(document.entry), part.cents, part.cents,
@@ -191,7 +194,8 @@ QList<Key> DemoBuilder::addReceivable(const ReceivableDocument &document)
                 document.protested ? QStringLiteral("S") : QStringLiteral("N"),
                 document.emitted ? QStringLiteral("E") : QStringLiteral("P"),
                 orNull(document.duplicata), orNull(document.account), QStringLiteral("1102"),
-                methods::sqlDate(part.due)});
+                methods::sqlDate(part.due), document.series, kReceivableClass,
+                methods::sqlDate(document.entry)});
         keys += key;
     }
     return keys;

@@ -62,13 +62,38 @@ bool addMissingRoutines(QSqlDatabase &db, QString *error)
     return runStatements(db, missing, error);
 }
 
+// A database made before the boletos carried their documents' copy gets it, filled from the
+// documents, all or nothing.
+bool addDocumentCopy(QSqlDatabase &db, QString *error)
+{
+    // Outside any transaction: on PostgreSQL a failed statement would spoil it.
+    if (QSqlQuery(db).exec(QStringLiteral("SELECT DTENTRSAID FROM BOLETOREC WHERE 1 = 0")))
+        return true;
+    qCInfo(lcServer, "copiando para os boletos a receber a série, a classificação e a data de"
+                     " entrada dos seus documentos");
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    if (!runStatements(db, schema::documentCopyStatements(isPostgres(db)), error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool upgradeSchema(QSqlDatabase &db, QString *error)
 {
     if (!hasTable(db, QStringLiteral("BOLETOREC")))
         return true;
-    if (!addMissingRoutines(db, error))
+    if (!addMissingRoutines(db, error) || !addDocumentCopy(db, error))
         return false;
     const QStringList &indexes = schema::listIndexStatements();
     if (std::all_of(indexes.begin(), indexes.end(),

@@ -90,6 +90,8 @@ const char *const kBusinessStatements[] = {
     // What the boletos carry of their document, so that it cannot differ from the document.
     "CREATE UNIQUE INDEX CONTARECEBER_BOLETO ON CONTARECEBER (CDFILIAL, NRLANCTONF, CDCLIENTE,"
     " NRDOCUMREC)",
+    // What a boleto's list row reads of its document beyond these is copied onto it as well
+    // (kDocumentCopyStatements, after the tables).
     "CREATE TABLE BOLETOREC (CDFILIBOLREC VARCHAR(4) NOT NULL REFERENCES FILIAL (CDFILIAL),"
     " NRLANBOLREC VARCHAR(10) NOT NULL,"
     " CDEMPRESA VARCHAR(2) NOT NULL REFERENCES EMPRESA (CDEMPRESA),"
@@ -208,25 +210,96 @@ const char *const kBusinessStatements[] = {
     " NRULTIMO INTEGER NOT NULL CHECK (NRULTIMO >= 0), PRIMARY KEY (NMSEQUENCIA, CDCHAVE))",
 };
 
+// The receivable boleto carries the series, class and entry date of its document, so that a
+// list row needs no search in the documents. The database keeps the copy equal to the document
+// (the triggers below): a boleto whose copy differs is refused, and a change to the document
+// is carried to its boletos. Plain columns added to the table, so that a database made before
+// them gets the very same (upgradeSchema: the copies are filled from the documents there).
+const char *const kDocumentCopyColumns[] = {
+    "ALTER TABLE BOLETOREC ADD COLUMN CDSERIEREC VARCHAR(5)",
+    "ALTER TABLE BOLETOREC ADD COLUMN CDCLASSFINA VARCHAR(6)",
+    "ALTER TABLE BOLETOREC ADD COLUMN DTENTRSAID DATE",
+    "UPDATE BOLETOREC SET CDSERIEREC = D.CDSERIEREC, CDCLASSFINA = D.CDCLASSFINA,"
+    " DTENTRSAID = D.DTENTRSAID FROM CONTARECEBER D"
+    " WHERE D.CDFILIAL = BOLETOREC.CDFILIAL AND D.NRLANCTONF = BOLETOREC.NRLANCTONF",
+    // A change to a document finds its boletos without a walk over them.
+    "CREATE INDEX BOLETOREC_DOC ON BOLETOREC (CDFILIAL, NRLANCTONF)",
+};
+
+// The document of NEW with the same copy, NULL equal to NULL (%1 is the engine's "IS").
+const char *const kSameDocument =
+    "SELECT 1 FROM CONTARECEBER D WHERE D.CDFILIAL = NEW.CDFILIAL"
+    " AND D.NRLANCTONF = NEW.NRLANCTONF AND D.CDSERIEREC %1 NEW.CDSERIEREC"
+    " AND D.CDCLASSFINA %1 NEW.CDCLASSFINA AND D.DTENTRSAID %1 NEW.DTENTRSAID";
+const char *const kCopyDiffers = "o boleto a receber difere do seu documento (série,"
+                                 " classificação ou data de entrada)";
+const char *const kCarryToBoletos =
+    "UPDATE BOLETOREC SET CDSERIEREC = NEW.CDSERIEREC, CDCLASSFINA = NEW.CDCLASSFINA,"
+    " DTENTRSAID = NEW.DTENTRSAID"
+    " WHERE CDFILIAL = NEW.CDFILIAL AND NRLANCTONF = NEW.NRLANCTONF";
+const char *const kCopiedColumns = "CDSERIEREC, CDCLASSFINA, DTENTRSAID";
+
+QStringList sqliteCopyTriggers()
+{
+    const QString same = QString::fromLatin1(kSameDocument).arg(QStringLiteral("IS"));
+    const QString refuse = QStringLiteral(" WHEN NOT EXISTS (%1) BEGIN SELECT RAISE(ABORT, '%2');"
+                                          " END")
+                               .arg(same, QString::fromUtf8(kCopyDiffers));
+    const QString copied = QString::fromLatin1(kCopiedColumns);
+    return {
+        QStringLiteral("CREATE TRIGGER BOLETOREC_DOCUMENTO_NOVO BEFORE INSERT ON BOLETOREC")
+            + refuse,
+        QStringLiteral("CREATE TRIGGER BOLETOREC_DOCUMENTO_MUDA BEFORE UPDATE OF CDFILIAL,"
+                       " NRLANCTONF, %1 ON BOLETOREC")
+                .arg(copied)
+            + refuse,
+        QStringLiteral("CREATE TRIGGER CONTARECEBER_BOLETOS AFTER UPDATE OF %1 ON CONTARECEBER"
+                       " BEGIN %2; END")
+            .arg(copied, QString::fromLatin1(kCarryToBoletos)),
+    };
+}
+
+QStringList postgresCopyTriggers()
+{
+    const QString same = QString::fromLatin1(kSameDocument).arg(QStringLiteral("IS NOT DISTINCT FROM"));
+    const QString copied = QString::fromLatin1(kCopiedColumns);
+    return {
+        QStringLiteral("CREATE FUNCTION BOLETOREC_CONFERE_DOCUMENTO() RETURNS TRIGGER"
+                       " LANGUAGE PLPGSQL AS $$BEGIN IF NOT EXISTS (%1) THEN"
+                       " RAISE EXCEPTION '%2' USING ERRCODE = 'foreign_key_violation'; END IF;"
+                       " RETURN NEW; END$$")
+            .arg(same, QString::fromUtf8(kCopyDiffers)),
+        QStringLiteral("CREATE TRIGGER BOLETOREC_DOCUMENTO BEFORE INSERT OR UPDATE OF CDFILIAL,"
+                       " NRLANCTONF, %1 ON BOLETOREC FOR EACH ROW"
+                       " EXECUTE FUNCTION BOLETOREC_CONFERE_DOCUMENTO()")
+            .arg(copied),
+        QStringLiteral("CREATE FUNCTION CONTARECEBER_COPIA_NOS_BOLETOS() RETURNS TRIGGER"
+                       " LANGUAGE PLPGSQL AS $$BEGIN %1; RETURN NULL; END$$")
+            .arg(QString::fromLatin1(kCarryToBoletos)),
+        QStringLiteral("CREATE TRIGGER CONTARECEBER_BOLETOS AFTER UPDATE OF %1 ON CONTARECEBER"
+                       " FOR EACH ROW EXECUTE FUNCTION CONTARECEBER_COPIA_NOS_BOLETOS()")
+            .arg(copied),
+    };
+}
+
 // The indexes GetBoletosRec reads instead of the tables: each carries every column the list
 // reads or filters on, so a row of the list costs one step along the boleto index and one
-// search in each of the document's and the client's. The open boletos of a company come in
-// the list's order (no sort), a client's by due date in the same order. Only open boletos are
-// in them: a boleto taken by a compensation leaves them (one entry less, not one moved), and
-// the settled ones never weigh on them. IF NOT EXISTS: the server adds them to a database
-// made before them (upgradeSchema).
+// search in the clients' (and the tiny table of receipt types). The open boletos of a company
+// come in the list's order (no sort), a client's by due date in the same order. Only open
+// boletos are in them: a boleto taken by a compensation leaves them (one entry less, not one
+// moved), and the settled ones never weigh on them. IF NOT EXISTS: the server adds them to a
+// database made before them (upgradeSchema).
 const char *const kListIndexStatements[] = {
     "CREATE INDEX IF NOT EXISTS BOLETOREC_ABERTO_LISTA ON BOLETOREC (CDEMPRESA, DTVENBOLREC,"
-    " CDFILIBOLREC, NRLANBOLREC, CDCLIENTE, NRDOCUMREC, NRSEQVENREC, NRPARCELAREC, VRFINALBREC,"
-    " VRORIGREC, CDTPBAIXAREC, CDFILIAL, NRLANCTONF, CDFIMOVFLREC, DTMOVFLUXO, IDPROTESTO,"
-    " IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM, IDSITBREC) WHERE IDSITBREC = 'A'",
+    " CDFILIBOLREC, NRLANBOLREC, CDCLIENTE, NRDOCUMREC, CDSERIEREC, NRSEQVENREC, NRPARCELAREC,"
+    " VRFINALBREC, VRORIGREC, CDTPBAIXAREC, CDFILIAL, NRLANCTONF, CDFIMOVFLREC, CDCLASSFINA,"
+    " DTMOVFLUXO, DTENTRSAID, IDPROTESTO, IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM,"
+    " IDSITBREC) WHERE IDSITBREC = 'A'",
     "CREATE INDEX IF NOT EXISTS BOLETOREC_ABERTO_CLIENTE ON BOLETOREC (CDEMPRESA, CDCLIENTE,"
-    " DTVENBOLREC, CDFILIBOLREC, NRLANBOLREC, NRDOCUMREC, NRSEQVENREC, NRPARCELAREC,"
-    " VRFINALBREC, VRORIGREC, CDTPBAIXAREC, CDFILIAL, NRLANCTONF, CDFIMOVFLREC, DTMOVFLUXO,"
-    " IDPROTESTO, IDSTATBOL, NRDUPLICATA, CDREDUCONT, NRNOSSONUM, IDSITBREC)"
-    " WHERE IDSITBREC = 'A'",
-    "CREATE INDEX IF NOT EXISTS CONTARECEBER_LISTA ON CONTARECEBER (CDFILIAL, NRLANCTONF,"
-    " CDSERIEREC, CDCLASSFINA, DTENTRSAID)",
+    " DTVENBOLREC, CDFILIBOLREC, NRLANBOLREC, NRDOCUMREC, CDSERIEREC, NRSEQVENREC,"
+    " NRPARCELAREC, VRFINALBREC, VRORIGREC, CDTPBAIXAREC, CDFILIAL, NRLANCTONF, CDFIMOVFLREC,"
+    " CDCLASSFINA, DTMOVFLUXO, DTENTRSAID, IDPROTESTO, IDSTATBOL, NRDUPLICATA, CDREDUCONT,"
+    " NRNOSSONUM, IDSITBREC) WHERE IDSITBREC = 'A'",
     "CREATE INDEX IF NOT EXISTS CLIENTE_LISTA ON CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE,"
     " NMRAZSOCCLIE)",
 };
@@ -237,6 +310,13 @@ const char *const kObsoleteIndexStatements[] = {
     "DROP INDEX IF EXISTS BOLETOREC_CLIENTE",
     "DROP INDEX IF EXISTS BOLETOREC_LISTA",
     "DROP INDEX IF EXISTS BOLETOREC_LISTA_CLIENTE",
+    "DROP INDEX IF EXISTS CONTARECEBER_LISTA",
+};
+
+// The boleto list indexes made before the copy: they lack its columns (under the same names).
+const char *const kUncopiedIndexStatements[] = {
+    "DROP INDEX IF EXISTS BOLETOREC_ABERTO_LISTA",
+    "DROP INDEX IF EXISTS BOLETOREC_ABERTO_CLIENTE",
 };
 
 // What the InterBase texts of the lookups call. PARAM brings a parameter in as a one-row
@@ -291,9 +371,15 @@ const QStringList &firebirdRoutineStatements()
 
 const QStringList &createStatements()
 {
-    static const QStringList statements =
-        referenceStatements() + toList(kBusinessStatements) + listIndexStatements();
+    static const QStringList statements = referenceStatements() + toList(kBusinessStatements)
+                                        + documentCopyStatements(false) + listIndexStatements();
     return statements;
+}
+
+QStringList documentCopyStatements(bool postgres)
+{
+    return toList(kUncopiedIndexStatements) + toList(kDocumentCopyColumns)
+         + (postgres ? postgresCopyTriggers() : sqliteCopyTriggers());
 }
 
 const QStringList &listIndexStatements()
@@ -324,9 +410,10 @@ const QStringList &postgresStatements()
         // INTEGER is 32 bits on PostgreSQL: money columns get 64, as SQLite's integers have.
         static const QRegularExpression money(QStringLiteral("\\b(VR[A-Z]+) INTEGER\\b"));
         QStringList list;
-        for (QString statement : createStatements())
+        for (QString statement : referenceStatements() + toList(kBusinessStatements))
             list += statement.replace(money, QStringLiteral("\\1 BIGINT"));
-        return list + postgresRoutineStatements();
+        return list + documentCopyStatements(true) + listIndexStatements()
+             + postgresRoutineStatements();
     }();
     return statements;
 }

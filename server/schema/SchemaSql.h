@@ -18,6 +18,10 @@ const QStringList &postgresStatements();
 // missing, and the statements that drop the indexes they replaced.
 const QStringList &listIndexStatements();
 const QStringList &obsoleteIndexStatements();
+// What makes the receivable boletos carry their documents' series, class and entry date: the
+// columns, filled from the documents, and the engine's triggers that keep them equal (part of
+// createStatements() and postgresStatements(); run alone on a database made before them).
+QStringList documentCopyStatements(bool postgres);
 // The functions PostgreSQL gets in place of SQLite's own (part of postgresStatements()).
 const QStringList &postgresRoutineStatements();
 // Firebird's routines the lookups' InterBase texts call: PARAM, NVLSTR and INSTR.

@@ -114,6 +114,15 @@ void tst_CheckBackup::checkFindsEachBrokenRule_data()
             {kSettlement});
         row("receivable items without their planned settlements",
             {QStringLiteral("DELETE FROM BAIXAREC WHERE %1").arg(comp1)}, {kSettlement});
+        const QString oneBoleto = QStringLiteral(
+            "UPDATE BOLETOREC SET CDSERIEREC = 'X' WHERE (CDFILIBOLREC, NRLANBOLREC) IN"
+            " (SELECT CDFILIBOLREC, NRLANBOLREC FROM BOLETOREC ORDER BY 1, 2 LIMIT 1)");
+        row("receivable boleto whose copy differs from its document",
+            {engine == testutil::Engine::SQLite
+                 ? QStringLiteral("DROP TRIGGER BOLETOREC_DOCUMENTO_MUDA")
+                 : QStringLiteral("ALTER TABLE BOLETOREC DISABLE TRIGGER BOLETOREC_DOCUMENTO"),
+             oneBoleto},
+            {kDocumentCopy});
         if (engine == testutil::Engine::SQLite) {
             row("row pointing at no compensation",
                 {QStringLiteral("PRAGMA foreign_keys = OFF"),

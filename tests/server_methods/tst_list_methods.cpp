@@ -58,6 +58,7 @@ private slots:
     void answersTheFilterSources();
     void findsAdjustmentsAlreadyRegistered();
     void boletoOfAForbiddenCompanyLooksUnknown();
+    void receivableListShowsItsDocumentsCurrentCopy();
     void demoRegistrationNumbersAreValid();
 
 private:
@@ -638,6 +639,94 @@ void tst_ListMethods::boletoOfAForbiddenCompanyLooksUnknown()
     };
     QCOMPARE(askReceivable(receivable), QStringLiteral("Boleto a receber K não encontrado."));
     QCOMPARE(askReceivable(unknown), askReceivable(receivable));
+}
+
+// The list reads the document's series, class and entry date from the boleto: the database
+// refuses a boleto that differs from its document and carries a document's change to its
+// boletos, so the list shows the document as it is now.
+void tst_ListMethods::receivableListShowsItsDocumentsCurrentCopy()
+{
+    QSqlDatabase db = m_server.db();
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral(
+        "SELECT R.CDFILIBOLREC, R.NRLANBOLREC, D.CDFILIAL, D.NRLANCTONF, D.NRDOCUMREC,"
+        " D.CDSERIEREC, D.CDCLASSFINA, D.DTENTRSAID FROM BOLETOREC R JOIN CONTARECEBER D"
+        " ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+        " WHERE R.CDEMPRESA = '01' AND R.IDSITBREC = 'A' ORDER BY R.NRDOCUMREC, 1, 2")));
+    QVERIFY(query.next());
+    const Key boleto{query.value(0).toString(), query.value(1).toString()};
+    const QVariantList document = {query.value(2), query.value(3)};
+    const QString number = query.value(4).toString();
+    const QVariantList copy = {query.value(5), query.value(6), query.value(7)};
+    QVERIFY(!copy.at(0).isNull());
+    query.finish();
+
+    const auto run = [&db](const QString &sql, const QVariantList &values) {
+        QSqlQuery change(db);
+        change.prepare(sql);
+        for (const QVariant &value : values)
+            change.addBindValue(value);
+        return change.exec();
+    };
+    for (const char *column : {"CDSERIEREC", "CDCLASSFINA", "DTENTRSAID"}) {
+        QVERIFY2(!run(QStringLiteral("UPDATE BOLETOREC SET %1 = NULL WHERE CDFILIBOLREC = ?"
+                                     " AND NRLANBOLREC = ?")
+                          .arg(QLatin1String(column)),
+                      {boleto.first, boleto.second}),
+                 column);
+    }
+    QVERIFY2(!run(QStringLiteral("INSERT INTO BOLETOREC (CDFILIBOLREC, NRLANBOLREC, CDEMPRESA,"
+                                 " CDFILIAL, NRLANCTONF, CDCLIENTE, NRDOCUMREC, NRSEQVENREC,"
+                                 " NRPARCELAREC, DTVENBOLREC, DTLANCBOLREC, VRORIGREC,"
+                                 " VRFINALBREC, IDPROTESTO, IDSTATBOL, CDSERIEREC, CDCLASSFINA,"
+                                 " DTENTRSAID) SELECT CDFILIBOLREC, '9999999', CDEMPRESA,"
+                                 " CDFILIAL, NRLANCTONF, CDCLIENTE, NRDOCUMREC, NRSEQVENREC,"
+                                 " NRPARCELAREC, DTVENBOLREC, DTLANCBOLREC, VRORIGREC,"
+                                 " VRFINALBREC, IDPROTESTO, IDSTATBOL, CDSERIEREC, '999999',"
+                                 " DTENTRSAID FROM BOLETOREC WHERE CDFILIBOLREC = ?"
+                                 " AND NRLANBOLREC = ?"),
+                  {boleto.first, boleto.second}),
+             "um boleto novo entrou com uma cópia diferente do seu documento");
+
+    const auto listed = [&] {
+        const QString none;
+        QString message;
+        const auto packet = fixture::checkedPacket(
+            m_server.admin().call(QStringLiteral("GetBoletosRec"),
+                                  {"01", none, number, number, none, none, none, 0, 0, 0, none,
+                                   none, none, 0, 0, 0}),
+            &message);
+        if (!packet)
+            return QStringList{message};
+        const QStringList branches = fixture::column(*packet, QStringLiteral("CDFILIBOLREC"));
+        const QStringList numbers = fixture::column(*packet, QStringLiteral("NRLANBOLREC"));
+        for (qsizetype i = 0; i < branches.size(); ++i) {
+            if (branches[i] == boleto.first && numbers[i] == boleto.second) {
+                return QStringList{
+                    fixture::column(*packet, QStringLiteral("DOCUMENTO")).at(i),
+                    fixture::column(*packet, QStringLiteral("CDCLASSFINA")).at(i),
+                    rpc::dateFromDays(fixture::column(*packet, QStringLiteral("DTENTRSAID"))
+                                          .at(i)
+                                          .toDouble())
+                        .toString(Qt::ISODate)};
+            }
+        }
+        return QStringList{QStringLiteral("boleto fora da lista")};
+    };
+    const QString entry = copy.at(2).toDate().isValid()
+                              ? copy.at(2).toDate().toString(Qt::ISODate)
+                              : copy.at(2).toString();
+    const QStringList before = {number + u'/' + copy.at(0).toString(), copy.at(1).toString(),
+                                entry};
+    QCOMPARE(listed(), before);
+    const QString update = QStringLiteral("UPDATE CONTARECEBER SET CDSERIEREC = ?, CDCLASSFINA = ?,"
+                                          " DTENTRSAID = ? WHERE CDFILIAL = ? AND NRLANCTONF = ?");
+    QVERIFY(run(update, {QVariant(), QStringLiteral("999999"), QStringLiteral("2020-01-02"), document.at(0),
+                         document.at(1)}));
+    const QStringList changed = listed();
+    QVERIFY(run(update, copy + document));
+    QCOMPARE(changed, (QStringList{number, QStringLiteral("999999"), QStringLiteral("2020-01-02")}));
+    QCOMPARE(listed(), before);
 }
 
 void tst_ListMethods::demoRegistrationNumbersAreValid()

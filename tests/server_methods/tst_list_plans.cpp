@@ -82,7 +82,7 @@ private slots:
     void noListWalksALargeTable_data();
     void noListWalksALargeTable();
     void boletosCarryTheirDocumentsClient();
-    void serverGivesAnOlderDatabaseTheListIndexes();
+    void serverUpgradesAnOlderDatabase();
 
 private:
     QTemporaryDir m_dir;
@@ -123,15 +123,13 @@ void tst_ListPlans::noListWalksALargeTable_data()
                         const QStringList &searches = {}) {
         QTest::newRow(name) << *statements::boletosRec(receivable(changes)) << searches;
     };
-    // The large lists read only indexes: the boletos', then their documents' and clients'.
-    const QStringList joined = {
-        QStringLiteral("SEARCH D USING COVERING INDEX CONTARECEBER_LISTA (CDFILIAL=? AND"
-                       " NRLANCTONF=?)"),
-        QStringLiteral("SEARCH C USING COVERING INDEX CLIENTE_LISTA (CDCLIENTE=?)")};
-    const QStringList open =
-        QStringList{QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_LISTA (")} + joined;
+    // The large lists read only indexes: the boletos', then their clients'.
+    const QString clients =
+        QStringLiteral("SEARCH C USING COVERING INDEX CLIENTE_LISTA (CDCLIENTE=?)");
+    const QStringList open = {
+        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_LISTA ("), clients};
     const QStringList byClient = {
-        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_CLIENTE ("), joined.first()};
+        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_CLIENTE (")};
     rec("GetBoletosRec aberto", {}, open);
     rec("GetBoletosRec cliente", {{1, list({client})}}, byClient);
     rec("GetBoletosRec cliente e vencimento", {{1, list({client})}, {8, day(0)}, {9, day(7)}},
@@ -196,6 +194,9 @@ void tst_ListPlans::noListWalksALargeTable()
     for (const QString &search : searches)
         QVERIFY2(steps.contains(search),
                  qPrintable(QStringLiteral("sem %1:\n%2").arg(search, steps)));
+    // A list with its indexes named comes in their order, with no sort before its first row.
+    QVERIFY2(searches.isEmpty() || !steps.contains(QStringLiteral("TEMP B-TREE")),
+             qPrintable(steps));
     QVERIFY2(walks.isEmpty(), qPrintable(QStringLiteral("varre %1:\n%2")
                                              .arg(walks.join(QStringLiteral(", ")),
                                                   plan.join(QLatin1Char('\n')))));
@@ -237,53 +238,84 @@ void tst_ListPlans::boletosCarryTheirDocumentsClient()
     QVERIFY(QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK")));
 }
 
-// A database made before the list indexes gets them, in place of the one it had, when the
-// server opens it.
-void tst_ListPlans::serverGivesAnOlderDatabaseTheListIndexes()
+// A database made before the list indexes and the boletos' copy of their documents gets them
+// when the server opens it: the copies filled from the documents, the triggers that keep them,
+// the list indexes in place of the ones it had.
+void tst_ListPlans::serverUpgradesAnOlderDatabase()
 {
     testutil::ServerProcess server({testutil::ServerProcess::Database::Prepared, 1, {}});
     const QString path = server.databasePath();
     QCOMPARE(testutil::runCompserver({QStringLiteral("init-db"), QStringLiteral("--db"), path,
                                       QStringLiteral("--demo")}),
              0);
-    const QStringList listIndexes = {
-        QStringLiteral("BOLETOREC_ABERTO_LISTA"), QStringLiteral("BOLETOREC_ABERTO_CLIENTE"),
-        QStringLiteral("CONTARECEBER_LISTA"), QStringLiteral("CLIENTE_LISTA")};
-    const auto indexes = [&path] {
-        QStringList names;
+    const auto names = [&path](const QString &sql) {
+        QStringList found;
         {
             QSqlDatabase db =
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
             db.setDatabaseName(path);
             QSqlQuery query(db);
-            if (db.open() && query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE"
-                                                       " type = 'index' AND sql IS NOT NULL"))) {
+            if (db.open() && query.exec(sql)) {
                 while (query.next())
-                    names += query.value(0).toString();
+                    found += query.value(0).toString();
             }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("older"));
-        return names;
+        return found;
     };
+    const QString schemaNames =
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('index', 'trigger')"
+                       " AND sql IS NOT NULL");
+    const QStringList made = names(schemaNames);
+    const QStringList added = {
+        QStringLiteral("BOLETOREC_ABERTO_LISTA"), QStringLiteral("BOLETOREC_ABERTO_CLIENTE"),
+        QStringLiteral("CLIENTE_LISTA"), QStringLiteral("BOLETOREC_DOC"),
+        QStringLiteral("BOLETOREC_DOCUMENTO_NOVO"), QStringLiteral("BOLETOREC_DOCUMENTO_MUDA"),
+        QStringLiteral("CONTARECEBER_BOLETOS")};
+    for (const QString &name : added)
+        QVERIFY2(made.contains(name), qPrintable(name));
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
         QSqlQuery query(db);
-        for (const QString &index : listIndexes)
-            QVERIFY(query.exec(QStringLiteral("DROP INDEX %1").arg(index)));
+        for (const QString &name : added) {
+            const QString kind = name.contains(QLatin1String("DOCUMENTO_"))
+                                         || name == QLatin1String("CONTARECEBER_BOLETOS")
+                                     ? QStringLiteral("TRIGGER")
+                                     : QStringLiteral("INDEX");
+            QVERIFY(query.exec(QStringLiteral("DROP %1 %2").arg(kind, name)));
+        }
+        for (const char *column : {"CDSERIEREC", "CDCLASSFINA", "DTENTRSAID"}) {
+            QVERIFY2(query.exec(QStringLiteral("ALTER TABLE BOLETOREC DROP COLUMN %1")
+                                    .arg(QLatin1String(column))),
+                     qPrintable(query.lastError().text()));
+        }
         QVERIFY(query.exec(QStringLiteral("CREATE INDEX BOLETOREC_ABERTO ON BOLETOREC"
                                           " (CDEMPRESA, IDSITBREC, DTVENBOLREC, CDFILIBOLREC,"
                                           " NRLANBOLREC)")));
+        QVERIFY(query.exec(QStringLiteral("CREATE INDEX CONTARECEBER_LISTA ON CONTARECEBER"
+                                          " (CDFILIAL, NRLANCTONF, CDSERIEREC, CDCLASSFINA,"
+                                          " DTENTRSAID)")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("older"));
 
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    const QStringList after = indexes();
-    for (const QString &index : listIndexes)
-        QVERIFY2(after.contains(index), qPrintable(after.join(QLatin1Char(' '))));
+    const QStringList after = names(schemaNames);
+    for (const QString &name : added)
+        QVERIFY2(after.contains(name), qPrintable(after.join(QLatin1Char(' '))));
     QVERIFY(!after.contains(QStringLiteral("BOLETOREC_ABERTO")));
+    QVERIFY(!after.contains(QStringLiteral("CONTARECEBER_LISTA")));
+    const QStringList counts = names(QStringLiteral(
+        "SELECT COUNT(*) || ' ' || SUM(R.CDSERIEREC IS D.CDSERIEREC AND R.CDCLASSFINA IS"
+        " D.CDCLASSFINA AND R.DTENTRSAID IS D.DTENTRSAID AND R.DTENTRSAID IS NOT NULL)"
+        " FROM BOLETOREC R JOIN CONTARECEBER D"
+        " ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"));
+    QCOMPARE(counts.size(), 1);
+    const QStringList pair = counts.first().split(QLatin1Char(' '));
+    QVERIFY(pair.first().toInt() > 0);
+    QCOMPARE(pair.last(), pair.first());
 }
 
 QTEST_GUILESS_MAIN(tst_ListPlans)

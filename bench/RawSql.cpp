@@ -122,16 +122,19 @@ qint64 RawSql::run(const server::methods::Statement &statement, double *ms)
     while ((step = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
         ++rows;
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(prepared.statement, c)) {
+            // As the server reads them: each value taken once, then read without the
+            // statement's error bookkeeping of every sqlite3_column_* call.
+            sqlite3_value *value = sqlite3_column_value(prepared.statement, c);
+            switch (sqlite3_value_type(value)) {
             case SQLITE_TEXT:
-                touched += *sqlite3_column_text(prepared.statement, c);
-                touched += sqlite3_column_bytes(prepared.statement, c);
+                touched += *sqlite3_value_text(value);
+                touched += sqlite3_value_bytes(value);
                 break;
             case SQLITE_INTEGER:
-                touched += sqlite3_column_int64(prepared.statement, c);
+                touched += sqlite3_value_int64(value);
                 break;
             case SQLITE_FLOAT:
-                touched += qint64(sqlite3_column_double(prepared.statement, c));
+                touched += qint64(sqlite3_value_double(value));
                 break;
             default:
                 break;

@@ -23,30 +23,38 @@ char *grow(QByteArray &out, qsizetype by)
     return out.data() + at;
 }
 
+// The bytes of the shortest head of `value`.
+qsizetype headSize(quint64 value)
+{
+    return value < 24 ? 1 : value <= 0xFF ? 2 : value <= 0xFFFF ? 3 : value <= 0xFFFFFFFFu ? 5 : 9;
+}
+
+// Writes the head that headSize(value) measured.
+void writeHead(char *p, Major major, quint64 value)
+{
+    const quint8 type = quint8(major << 5);
+    if (value < 24) {
+        p[0] = char(type | value);
+    } else if (value <= 0xFF) {
+        p[0] = char(type | 24);
+        p[1] = char(value);
+    } else if (value <= 0xFFFF) {
+        p[0] = char(type | 25);
+        qToBigEndian<quint16>(quint16(value), p + 1);
+    } else if (value <= 0xFFFFFFFFu) {
+        p[0] = char(type | kFourBytes);
+        qToBigEndian<quint32>(quint32(value), p + 1);
+    } else {
+        p[0] = char(type | 27);
+        qToBigEndian<quint64>(value, p + 1);
+    }
+}
+
 } // namespace
 
 void appendHead(QByteArray &out, Major major, quint64 value)
 {
-    const quint8 type = quint8(major << 5);
-    if (value < 24) {
-        *grow(out, 1) = char(type | value);
-    } else if (value <= 0xFF) {
-        char *p = grow(out, 2);
-        p[0] = char(type | 24);
-        p[1] = char(value);
-    } else if (value <= 0xFFFF) {
-        char *p = grow(out, 3);
-        p[0] = char(type | 25);
-        qToBigEndian<quint16>(quint16(value), p + 1);
-    } else if (value <= 0xFFFFFFFFu) {
-        char *p = grow(out, 5);
-        p[0] = char(type | kFourBytes);
-        qToBigEndian<quint32>(quint32(value), p + 1);
-    } else {
-        char *p = grow(out, 9);
-        p[0] = char(type | 27);
-        qToBigEndian<quint64>(value, p + 1);
-    }
+    writeHead(grow(out, headSize(value)), major, value);
 }
 
 void appendNull(QByteArray &out)
@@ -76,11 +84,14 @@ void appendInteger(QByteArray &out, qint64 value)
         appendHead(out, Negative, quint64(-(value + 1)));
 }
 
+// Head and text grown at once: a list's packet is mostly short texts.
 void appendText(QByteArray &out, const char *utf8, qsizetype size)
 {
-    appendHead(out, Text, quint64(size));
+    const qsizetype head = headSize(quint64(size));
+    char *p = grow(out, head + size);
+    writeHead(p, Text, quint64(size));
     if (size > 0)
-        std::memcpy(grow(out, size), utf8, size_t(size));
+        std::memcpy(p + head, utf8, size_t(size));
 }
 
 void appendText(QByteArray &out, QStringView text)

@@ -24,6 +24,31 @@ int digits(QByteArrayView text, qsizetype from, qsizetype count)
     return value;
 }
 
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, as QDate counts them:
+// a list reads three dates a row, and this is a few integer steps.
+constexpr qint64 civilDays(int year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+constexpr qint64 kDayZero = civilDays(1899, 12, 30);
+static_assert(civilDays(2000, 1, 1) - kDayZero == 36526);
+static_assert(civilDays(1899, 12, 29) - kDayZero == -1);
+
+bool isValidDay(int year, int month, int day)
+{
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kLengths[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 // A stored date ('YYYY-MM-DD', anything after the day ignored) as days from the day zero;
 // false for anything else, as dateFromSql.
 bool storedDays(QByteArrayView text, double *days)
@@ -33,9 +58,9 @@ bool storedDays(QByteArrayView text, double *days)
     const int year = digits(text, 0, 4);
     const int month = digits(text, 5, 2);
     const int day = digits(text, 8, 2);
-    if (year < 0 || month < 0 || day < 0 || !QDate::isValid(year, month, day))
+    if (!isValidDay(year, month, day))
         return false;
-    *days = rpc::daysFromDate(QDate(year, month, day));
+    *days = double(civilDays(year, month, day) - kDayZero);
     return true;
 }
 

@@ -78,8 +78,12 @@ int SqliteRows::columnOf(const QString &name) const
 bool SqliteRows::next()
 {
     const int step = sqlite3_step(m_statement);
-    if (step == SQLITE_ROW)
+    if (step == SQLITE_ROW) {
+        m_row.resize(sqlite3_data_count(m_statement));
+        for (int c = 0; c < int(m_row.size()); ++c)
+            m_row[c] = sqlite3_column_value(m_statement, c);
         return true;
+    }
     if (step != SQLITE_DONE)
         fail();
     return false;
@@ -87,27 +91,27 @@ bool SqliteRows::next()
 
 bool SqliteRows::isNull(int column) const
 {
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    return sqlite3_value_type(m_row[column]) == SQLITE_NULL;
 }
 
 QByteArrayView SqliteRows::text(int column) const
 {
-    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QByteArrayView(bytes, bytes ? sqlite3_column_bytes(m_statement, column) : 0);
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(m_row[column]));
+    return QByteArrayView(bytes, bytes ? sqlite3_value_bytes(m_row[column]) : 0);
 }
 
 double SqliteRows::number(int column) const
 {
-    return sqlite3_column_double(m_statement, column);
+    return sqlite3_value_double(m_row[column]);
 }
 
 QVariant SqliteRows::value(int column) const
 {
-    switch (sqlite3_column_type(m_statement, column)) {
+    switch (sqlite3_value_type(m_row[column])) {
     case SQLITE_NULL:
         return {};
     case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(m_statement, column));
+        return qint64(sqlite3_value_int64(m_row[column]));
     case SQLITE_FLOAT:
         return number(column);
     default:

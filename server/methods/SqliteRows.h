@@ -7,8 +7,11 @@
 
 #include <QByteArrayView>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace server::methods {
 
@@ -37,6 +40,10 @@ private:
 
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
+    // The current row's values, taken once per row: each sqlite3_column_* call pays for the
+    // statement's error state again, three times a column otherwise. The connection is used
+    // by one thread at a time, which is what reading them through sqlite3_value_* needs.
+    std::vector<sqlite3_value *> m_row;
 };
 
 } // namespace server::methods

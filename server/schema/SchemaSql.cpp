@@ -284,7 +284,7 @@ QStringList postgresCopyTriggers()
 
 // The indexes GetBoletosRec reads instead of the tables: each carries every column the list
 // reads or filters on, so a row of the list costs one step along the boleto index and one
-// search in the clients' (and the tiny table of receipt types). The open boletos of a company
+// search in the clients' and one in the receipt types'. The open boletos of a company
 // come in the list's order (no sort), a client's by due date in the same order. Only open
 // boletos are in them: a boleto taken by a compensation leaves them (one entry less, not one
 // moved), and the settled ones never weigh on them. IF NOT EXISTS: the server adds them to a
@@ -302,6 +302,8 @@ const char *const kListIndexStatements[] = {
     " NRNOSSONUM, IDSITBREC) WHERE IDSITBREC = 'A'",
     "CREATE INDEX IF NOT EXISTS CLIENTE_LISTA ON CLIENTE (CDCLIENTE, IDTPIJURCLIE, NRINSJURCLIE,"
     " NMRAZSOCCLIE)",
+    // Small, but searched once a row: without it each search goes on to the table's row.
+    "CREATE INDEX IF NOT EXISTS TIPOBAIXAREC_LISTA ON TIPOBAIXAREC (CDTPBAIXAREC, NMTPBAIXAREC)",
 };
 
 // The list indexes the ones above replace.

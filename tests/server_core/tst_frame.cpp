@@ -1,5 +1,6 @@
 // The frame codec and the request/answer messages shared by client and server.
 
+#include "rpc/CborOut.h"
 #include "rpc/Frame.h"
 #include "rpc/Message.h"
 #include "rpc/Packet.h"
@@ -34,6 +35,8 @@ class tst_Frame : public QObject
 {
     Q_OBJECT
 private slots:
+    void textsTakeTheShortestHead_data();
+    void textsTakeTheShortestHead();
     void decodesStream_data();
     void decodesStream();
     void staysBrokenAfterError();
@@ -48,6 +51,23 @@ private slots:
     void refusesMalformedRequest_data();
     void refusesMalformedRequest();
 };
+
+// Each width of a text's head, on both sides of its limit, as Qt's own CBOR writes it.
+void tst_Frame::textsTakeTheShortestHead_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {0, 23, 24, 255, 256, 65535, 65536})
+        QTest::addRow("%d bytes", size) << size;
+}
+
+void tst_Frame::textsTakeTheShortestHead()
+{
+    QFETCH(int, size);
+    const QByteArray text(size, 'a');
+    QByteArray out("x");
+    rpc::cbor::appendText(out, text.constData(), text.size());
+    QCOMPARE(out, QByteArray("x") + QCborValue(QString::fromLatin1(text)).toCbor());
+}
 
 void tst_Frame::decodesStream_data()
 {

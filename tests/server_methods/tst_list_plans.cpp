@@ -123,13 +123,14 @@ void tst_ListPlans::noListWalksALargeTable_data()
                         const QStringList &searches = {}) {
         QTest::newRow(name) << *statements::boletosRec(receivable(changes)) << searches;
     };
-    // The large lists read only indexes: the boletos', then their clients'.
-    const QString clients =
-        QStringLiteral("SEARCH C USING COVERING INDEX CLIENTE_LISTA (CDCLIENTE=?)");
+    // The large lists read only indexes: the boletos', then their clients' and receipt types'.
+    const QString types =
+        QStringLiteral("SEARCH T USING COVERING INDEX TIPOBAIXAREC_LISTA (CDTPBAIXAREC=?)");
     const QStringList open = {
-        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_LISTA ("), clients};
+        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_LISTA ("),
+        QStringLiteral("SEARCH C USING COVERING INDEX CLIENTE_LISTA (CDCLIENTE=?)"), types};
     const QStringList byClient = {
-        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_CLIENTE (")};
+        QStringLiteral("SEARCH R USING COVERING INDEX BOLETOREC_ABERTO_CLIENTE ("), types};
     rec("GetBoletosRec aberto", {}, open);
     rec("GetBoletosRec cliente", {{1, list({client})}}, byClient);
     rec("GetBoletosRec cliente e vencimento", {{1, list({client})}, {8, day(0)}, {9, day(7)}},
@@ -269,7 +270,8 @@ void tst_ListPlans::serverUpgradesAnOlderDatabase()
     const QStringList made = names(schemaNames);
     const QStringList added = {
         QStringLiteral("BOLETOREC_ABERTO_LISTA"), QStringLiteral("BOLETOREC_ABERTO_CLIENTE"),
-        QStringLiteral("CLIENTE_LISTA"), QStringLiteral("BOLETOREC_DOC"),
+        QStringLiteral("CLIENTE_LISTA"), QStringLiteral("TIPOBAIXAREC_LISTA"),
+        QStringLiteral("BOLETOREC_DOC"),
         QStringLiteral("BOLETOREC_DOCUMENTO_NOVO"), QStringLiteral("BOLETOREC_DOCUMENTO_MUDA"),
         QStringLiteral("CONTARECEBER_BOLETOS")};
     for (const QString &name : added)

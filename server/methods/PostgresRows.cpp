@@ -15,6 +15,8 @@ namespace {
 
 // A connection keeps at most this many statements: filters with lists of codes make new texts.
 constexpr qsizetype kMaxStatements = 256;
+// Rows a cursor hands over per round trip: about half a megabyte of a list's rows.
+constexpr int kBatchRows = 2000;
 
 // Column types by their fixed numbers in the server's catalogue.
 constexpr Oid kBool = 16;
@@ -135,6 +137,11 @@ QByteArray PostgresStatements::nameOf(const QString &sql)
     return name;
 }
 
+QByteArray PostgresStatements::newCursorName()
+{
+    return "compserver_cursor_" + QByteArray::number(m_next++);
+}
+
 void PostgresStatements::forgetOldest()
 {
     const QString sql = m_order.front();
@@ -143,12 +150,12 @@ void PostgresStatements::forgetOldest()
     PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
 }
 
-PostgresRows::PostgresRows(PostgresStatements &statements, const Statement &statement)
+PostgresRows::PostgresRows(PostgresStatements &statements, const Statement &statement,
+                           Reading reading)
     : m_conn(statements.connection())
 {
     if (PQtransactionStatus(m_conn) == PQTRANS_ACTIVE)
         throw std::logic_error("conexão PostgreSQL com outro comando em curso");
-    const QByteArray name = statements.nameOf(statement.sql);
     std::vector<QByteArray> texts;
     std::vector<const char *> values;
     texts.reserve(statement.values.size());
@@ -156,20 +163,78 @@ PostgresRows::PostgresRows(PostgresStatements &statements, const Statement &stat
         texts.push_back(value.isNull() ? QByteArray() : paramText(value));
         values.push_back(value.isNull() ? nullptr : texts.back().constData());
     }
-    if (!PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(),
-                             nullptr, nullptr, 0)) {
-        m_done = true;
-        failWith(QString::fromUtf8(PQerrorMessage(m_conn)));
+    // A cursor lives until its transaction ends; without one it could not be declared.
+    if (reading == Reading::InBatches && PQtransactionStatus(m_conn) == PQTRANS_INTRANS) {
+        const QByteArray cursor = statements.newCursorName();
+        m_fetch = "FETCH FORWARD " + QByteArray::number(kBatchRows) + " FROM " + cursor;
+        declare({QString::fromLatin1("DECLARE " + cursor + " NO SCROLL CURSOR FOR ")
+                     + statement.sql,
+                 {}},
+                values);
+        askBatch();
+    } else {
+        const QByteArray name = statements.nameOf(statement.sql);
+        if (!PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(),
+                                 nullptr, nullptr, 0)) {
+            m_done = true;
+            failWith(QString::fromUtf8(PQerrorMessage(m_conn)));
+        }
+        PQsetSingleRowMode(m_conn);
     }
-    PQsetSingleRowMode(m_conn);
-    m_row = take();
+    takeBatch();
 }
 
 PostgresRows::~PostgresRows()
 {
-    PQclear(m_row);
+    PQclear(m_result);
     if (!m_done)
         drain();
+}
+
+void PostgresRows::declare(const Statement &statement, const std::vector<const char *> &values)
+{
+    PGresult *result =
+        PQexecParams(m_conn, numberedPlaceholders(statement.sql).constData(), int(values.size()),
+                     nullptr, values.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
+        const QString reason = QString::fromUtf8(PQresultErrorMessage(result));
+        PQclear(result);
+        m_done = true;
+        failWith(reason);
+    }
+    PQclear(result);
+}
+
+void PostgresRows::askBatch()
+{
+    m_done = false;
+    if (!PQsendQuery(m_conn, m_fetch.constData())) {
+        m_done = true;
+        failWith(QString::fromUtf8(PQerrorMessage(m_conn)));
+    }
+}
+
+// The next rows: one row read alone, or the batch asked for (then the one after it is asked
+// for at once, so that the server works on it while these are read). False at the end.
+bool PostgresRows::takeBatch()
+{
+    PQclear(m_result);
+    m_result = take();
+    m_index = -1;
+    if (m_fetch.isEmpty()) {
+        const bool row = PQresultStatus(m_result) == PGRES_SINGLE_TUPLE;
+        m_count = row ? 1 : 0;
+        m_more = row;
+        if (!row)
+            drain();
+        return row;
+    }
+    m_count = PQntuples(m_result);
+    drain();
+    m_more = m_count == kBatchRows;
+    if (m_more)
+        askBatch();
+    return m_count > 0;
 }
 
 pg_result *PostgresRows::take()
@@ -205,9 +270,9 @@ void PostgresRows::drain()
 
 int PostgresRows::columnOf(const QString &name) const
 {
-    const int count = m_row ? PQnfields(m_row) : 0;
+    const int count = m_result ? PQnfields(m_result) : 0;
     for (int c = 0; c < count; ++c) {
-        if (name.compare(QString::fromUtf8(PQfname(m_row, c)), Qt::CaseInsensitive) == 0)
+        if (name.compare(QString::fromUtf8(PQfname(m_result, c)), Qt::CaseInsensitive) == 0)
             return c;
     }
     return -1;
@@ -215,30 +280,22 @@ int PostgresRows::columnOf(const QString &name) const
 
 bool PostgresRows::next()
 {
-    if (m_done)
-        return false;
-    if (m_started) {
-        PQclear(m_row);
-        m_row = nullptr;
-        m_row = take();
-    }
-    m_started = true;
-    if (PQresultStatus(m_row) == PGRES_SINGLE_TUPLE)
+    if (++m_index < m_count)
         return true;
-    PQclear(m_row);
-    m_row = nullptr;
-    drain();
-    return false;
+    if (!m_more)
+        return false;
+    return takeBatch() && ++m_index < m_count;
 }
 
 bool PostgresRows::isNull(int column) const
 {
-    return PQgetisnull(m_row, 0, column);
+    return PQgetisnull(m_result, m_index, column);
 }
 
 QByteArrayView PostgresRows::text(int column) const
 {
-    return QByteArrayView(PQgetvalue(m_row, 0, column), PQgetlength(m_row, 0, column));
+    return QByteArrayView(PQgetvalue(m_result, m_index, column),
+                          PQgetlength(m_result, m_index, column));
 }
 
 double PostgresRows::number(int column) const
@@ -253,7 +310,7 @@ QVariant PostgresRows::value(int column) const
 {
     if (isNull(column))
         return {};
-    switch (PQftype(m_row, column)) {
+    switch (PQftype(m_result, column)) {
     case kBool:
         return text(column) == "t";
     case kInt2:

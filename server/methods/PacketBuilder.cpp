@@ -116,7 +116,7 @@ void PacketBuilder::addRows(const QSqlDatabase &db, const Statement &statement)
         return;
     }
     if (PostgresStatements *statements = PostgresStatements::of(db)) {
-        PostgresRows rows(*statements, statement, PostgresRows::Reading::InBatches);
+        PostgresRows rows(*statements, statement);
         addEngineRows(rows);
         return;
     }

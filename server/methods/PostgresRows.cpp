@@ -15,8 +15,6 @@ namespace {
 
 // A connection keeps at most this many statements: filters with lists of codes make new texts.
 constexpr qsizetype kMaxStatements = 256;
-// Rows a cursor hands over per round trip: about half a megabyte of a list's rows.
-constexpr int kBatchRows = 2000;
 
 // Column types by their fixed numbers in the server's catalogue.
 constexpr Oid kBool = 16;
@@ -137,11 +135,6 @@ QByteArray PostgresStatements::nameOf(const QString &sql)
     return name;
 }
 
-QByteArray PostgresStatements::newCursorName()
-{
-    return "compserver_cursor_" + QByteArray::number(m_next++);
-}
-
 void PostgresStatements::forgetOldest()
 {
     const QString sql = m_order.front();
@@ -150,12 +143,12 @@ void PostgresStatements::forgetOldest()
     PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
 }
 
-PostgresRows::PostgresRows(PostgresStatements &statements, const Statement &statement,
-                           Reading reading)
+PostgresRows::PostgresRows(PostgresStatements &statements, const Statement &statement)
     : m_conn(statements.connection())
 {
     if (PQtransactionStatus(m_conn) == PQTRANS_ACTIVE)
         throw std::logic_error("conexão PostgreSQL com outro comando em curso");
+    const QByteArray name = statements.nameOf(statement.sql);
     std::vector<QByteArray> texts;
     std::vector<const char *> values;
     texts.reserve(statement.values.size());
@@ -163,78 +156,20 @@ PostgresRows::PostgresRows(PostgresStatements &statements, const Statement &stat
         texts.push_back(value.isNull() ? QByteArray() : paramText(value));
         values.push_back(value.isNull() ? nullptr : texts.back().constData());
     }
-    // A cursor lives until its transaction ends; without one it could not be declared.
-    if (reading == Reading::InBatches && PQtransactionStatus(m_conn) == PQTRANS_INTRANS) {
-        const QByteArray cursor = statements.newCursorName();
-        m_fetch = "FETCH FORWARD " + QByteArray::number(kBatchRows) + " FROM " + cursor;
-        declare({QString::fromLatin1("DECLARE " + cursor + " NO SCROLL CURSOR FOR ")
-                     + statement.sql,
-                 {}},
-                values);
-        askBatch();
-    } else {
-        const QByteArray name = statements.nameOf(statement.sql);
-        if (!PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(),
-                                 nullptr, nullptr, 0)) {
-            m_done = true;
-            failWith(QString::fromUtf8(PQerrorMessage(m_conn)));
-        }
-        PQsetSingleRowMode(m_conn);
+    if (!PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(),
+                             nullptr, nullptr, 0)) {
+        m_done = true;
+        failWith(QString::fromUtf8(PQerrorMessage(m_conn)));
     }
-    takeBatch();
+    PQsetSingleRowMode(m_conn);
+    m_row = take();
 }
 
 PostgresRows::~PostgresRows()
 {
-    PQclear(m_result);
+    PQclear(m_row);
     if (!m_done)
         drain();
-}
-
-void PostgresRows::declare(const Statement &statement, const std::vector<const char *> &values)
-{
-    PGresult *result =
-        PQexecParams(m_conn, numberedPlaceholders(statement.sql).constData(), int(values.size()),
-                     nullptr, values.data(), nullptr, nullptr, 0);
-    if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-        const QString reason = QString::fromUtf8(PQresultErrorMessage(result));
-        PQclear(result);
-        m_done = true;
-        failWith(reason);
-    }
-    PQclear(result);
-}
-
-void PostgresRows::askBatch()
-{
-    m_done = false;
-    if (!PQsendQuery(m_conn, m_fetch.constData())) {
-        m_done = true;
-        failWith(QString::fromUtf8(PQerrorMessage(m_conn)));
-    }
-}
-
-// The next rows: one row read alone, or the batch asked for (then the one after it is asked
-// for at once, so that the server works on it while these are read). False at the end.
-bool PostgresRows::takeBatch()
-{
-    PQclear(m_result);
-    m_result = take();
-    m_index = -1;
-    if (m_fetch.isEmpty()) {
-        const bool row = PQresultStatus(m_result) == PGRES_SINGLE_TUPLE;
-        m_count = row ? 1 : 0;
-        m_more = row;
-        if (!row)
-            drain();
-        return row;
-    }
-    m_count = PQntuples(m_result);
-    drain();
-    m_more = m_count == kBatchRows;
-    if (m_more)
-        askBatch();
-    return m_count > 0;
 }
 
 pg_result *PostgresRows::take()
@@ -270,9 +205,9 @@ void PostgresRows::drain()
 
 int PostgresRows::columnOf(const QString &name) const
 {
-    const int count = m_result ? PQnfields(m_result) : 0;
+    const int count = m_row ? PQnfields(m_row) : 0;
     for (int c = 0; c < count; ++c) {
-        if (name.compare(QString::fromUtf8(PQfname(m_result, c)), Qt::CaseInsensitive) == 0)
+        if (name.compare(QString::fromUtf8(PQfname(m_row, c)), Qt::CaseInsensitive) == 0)
             return c;
     }
     return -1;
@@ -280,22 +215,30 @@ int PostgresRows::columnOf(const QString &name) const
 
 bool PostgresRows::next()
 {
-    if (++m_index < m_count)
-        return true;
-    if (!m_more)
+    if (m_done)
         return false;
-    return takeBatch() && ++m_index < m_count;
+    if (m_started) {
+        PQclear(m_row);
+        m_row = nullptr;
+        m_row = take();
+    }
+    m_started = true;
+    if (PQresultStatus(m_row) == PGRES_SINGLE_TUPLE)
+        return true;
+    PQclear(m_row);
+    m_row = nullptr;
+    drain();
+    return false;
 }
 
 bool PostgresRows::isNull(int column) const
 {
-    return PQgetisnull(m_result, m_index, column);
+    return PQgetisnull(m_row, 0, column);
 }
 
 QByteArrayView PostgresRows::text(int column) const
 {
-    return QByteArrayView(PQgetvalue(m_result, m_index, column),
-                          PQgetlength(m_result, m_index, column));
+    return QByteArrayView(PQgetvalue(m_row, 0, column), PQgetlength(m_row, 0, column));
 }
 
 double PostgresRows::number(int column) const
@@ -310,7 +253,7 @@ QVariant PostgresRows::value(int column) const
 {
     if (isNull(column))
         return {};
-    switch (PQftype(m_result, column)) {
+    switch (PQftype(m_row, column)) {
     case kBool:
         return text(column) == "t";
     case kInt2:

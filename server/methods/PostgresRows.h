@@ -33,8 +33,6 @@ public:
     // failure throws std::runtime_error.
     QByteArray nameOf(const QString &sql);
     qsizetype size() const { return m_names.size(); }
-    // A cursor name not used before on this connection.
-    QByteArray newCursorName();
 
 private:
     PostgresStatements(QObject *driver, pg_conn *conn);
@@ -51,16 +49,9 @@ private:
 class PostgresRows
 {
 public:
-    // OneByOne: the prepared statement, its rows as they arrive (for a few rows). InBatches,
-    // inside a transaction: a cursor read a batch per round trip, the next batch asked for
-    // before the rows of the last are read (for a list of any length: libpq makes a result of
-    // every row it hands over alone). Outside a transaction, InBatches reads one by one.
-    enum class Reading { OneByOne, InBatches };
-
     // Executes `statement` (prepared on first use); a failure throws std::runtime_error, as
     // runQuery. The connection carries nothing else until this object is gone.
-    PostgresRows(PostgresStatements &statements, const Statement &statement,
-                 Reading reading = Reading::OneByOne);
+    PostgresRows(PostgresStatements &statements, const Statement &statement);
     ~PostgresRows();
     PostgresRows(const PostgresRows &) = delete;
     PostgresRows &operator=(const PostgresRows &) = delete;
@@ -74,20 +65,14 @@ public:
     QVariant value(int column) const; // null, QString, qint64 or double by the column's type
 
 private:
-    void declare(const Statement &statement, const std::vector<const char *> &values);
-    void askBatch();
-    bool takeBatch();
     pg_result *take();
     [[noreturn]] void fail(pg_result *result);
     void drain();
 
     pg_conn *m_conn;
-    QByteArray m_fetch;           // the cursor's FETCH; empty when read one by one
-    pg_result *m_result = nullptr; // the rows in hand (one, or a batch)
-    int m_index = -1;             // the current row in m_result
-    int m_count = 0;              // the rows in m_result
-    bool m_more = false;          // rows may follow m_result's
-    bool m_done = false;          // every result of the connection was read
+    pg_result *m_row = nullptr;   // the current row, or the first result before next()
+    bool m_started = false;       // next() was called
+    bool m_done = false;          // every result was read
 };
 
 // The first column of the first row; an invalid QVariant when there is no row.

@@ -12,7 +12,8 @@ namespace {
 // engines, the very double either way; PostgreSQL writes one far faster than a NUMERIC quotient.
 QString withAmounts(QString sql)
 {
-    return sql.replace(QStringLiteral("/ {cents}"), QStringLiteral("/ CAST(100 AS DOUBLE PRECISION)"));
+    return sql.replace(QStringLiteral("/ {cents}"),
+                       QStringLiteral("/ CAST(100 AS DOUBLE PRECISION)"));
 }
 
 } // namespace

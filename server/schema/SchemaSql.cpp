@@ -261,7 +261,8 @@ QStringList sqliteCopyTriggers()
 
 QStringList postgresCopyTriggers()
 {
-    const QString same = QString::fromLatin1(kSameDocument).arg(QStringLiteral("IS NOT DISTINCT FROM"));
+    const QString same =
+        QString::fromLatin1(kSameDocument).arg(QStringLiteral("IS NOT DISTINCT FROM"));
     const QString copied = QString::fromLatin1(kCopiedColumns);
     return {
         QStringLiteral("CREATE FUNCTION BOLETOREC_CONFERE_DOCUMENTO() RETURNS TRIGGER"

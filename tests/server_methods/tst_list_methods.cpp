@@ -721,11 +721,12 @@ void tst_ListMethods::receivableListShowsItsDocumentsCurrentCopy()
     QCOMPARE(listed(), before);
     const QString update = QStringLiteral("UPDATE CONTARECEBER SET CDSERIEREC = ?, CDCLASSFINA = ?,"
                                           " DTENTRSAID = ? WHERE CDFILIAL = ? AND NRLANCTONF = ?");
-    QVERIFY(run(update, {QVariant(), QStringLiteral("999999"), QStringLiteral("2020-01-02"), document.at(0),
-                         document.at(1)}));
+    QVERIFY(run(update, {QVariant(), QStringLiteral("999999"), QStringLiteral("2020-01-02"),
+                         document.at(0), document.at(1)}));
     const QStringList changed = listed();
     QVERIFY(run(update, copy + document));
-    QCOMPARE(changed, (QStringList{number, QStringLiteral("999999"), QStringLiteral("2020-01-02")}));
+    QCOMPARE(changed,
+             (QStringList{number, QStringLiteral("999999"), QStringLiteral("2020-01-02")}));
     QCOMPARE(listed(), before);
 }
 

@@ -118,6 +118,7 @@ bool ListBench::report(const ListCase &c, double *totalMs)
     const qint64 expected = m_sql.count(c.count.sql, c.count.values);
     QList<CallFigures> runs;
     QList<double> sqlRuns;
+    QList<double> valueRuns; // SQLite: the values read as the server reads them
     for (int i = 0; i <= m_runs; ++i) { // the first run warms up and is not counted
         const CallFigures f = callOnce(c);
         if (!f.error.isEmpty()) {
@@ -137,9 +138,13 @@ bool ListBench::report(const ListCase &c, double *totalMs)
                         c.title, sqlRows, expected, qPrintable(m_sql.errorString()));
             return false;
         }
+        double valuesMs = 0;
+        if (!m_sql.isPostgres())
+            m_sql.run(c.statement, &valuesMs, RawSql::Reading::ValuesOnce);
         if (i > 0) {
             runs += f;
             sqlRuns += sqlMs;
+            valueRuns += valuesMs;
         }
     }
     auto med = [&](double CallFigures::*field) {
@@ -191,6 +196,11 @@ bool ListBench::report(const ListCase &c, double *totalMs)
     }
     std::printf("    SQL sozinho %.1f ms; resposta inteira %.1f ms; resposta / SQL = %.2f x %s\n",
                 sqlMs, answerMs, ratio, qPrintable(ratioGoal));
+    if (const double valuesMs = median(valueRuns); valuesMs > 0) {
+        std::printf("    SQL com os valores lidos como o servidor os le: %.1f ms; resposta / SQL ="
+                    " %.2f x\n",
+                    valuesMs, answerMs / valuesMs);
+    }
     QString memoryGoal;
     if (c.memoryGoal) {
         const bool met = peakMb * 1048576.0 <= 2.0 * double(bytes);

@@ -91,7 +91,25 @@ bool RawSql::prepare(const QString &sql, const QVariantList &values, Prepared *p
     return true;
 }
 
-qint64 RawSql::run(const server::methods::Statement &statement, double *ms)
+namespace {
+
+qint64 touch(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_TEXT:
+        return *sqlite3_value_text(value) + sqlite3_value_bytes(value);
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(value);
+    case SQLITE_FLOAT:
+        return qint64(sqlite3_value_double(value));
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+qint64 RawSql::run(const server::methods::Statement &statement, double *ms, Reading reading)
 {
     QElapsedTimer timer;
     timer.start();
@@ -122,19 +140,20 @@ qint64 RawSql::run(const server::methods::Statement &statement, double *ms)
     while ((step = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
         ++rows;
         for (int c = 0; c < columns; ++c) {
-            // As the server reads them: each value taken once, then read without the
-            // statement's error bookkeeping of every sqlite3_column_* call.
-            sqlite3_value *value = sqlite3_column_value(prepared.statement, c);
-            switch (sqlite3_value_type(value)) {
+            if (reading == Reading::ValuesOnce) {
+                touched += touch(sqlite3_column_value(prepared.statement, c));
+                continue;
+            }
+            switch (sqlite3_column_type(prepared.statement, c)) {
             case SQLITE_TEXT:
-                touched += *sqlite3_value_text(value);
-                touched += sqlite3_value_bytes(value);
+                touched += *sqlite3_column_text(prepared.statement, c);
+                touched += sqlite3_column_bytes(prepared.statement, c);
                 break;
             case SQLITE_INTEGER:
-                touched += sqlite3_value_int64(value);
+                touched += sqlite3_column_int64(prepared.statement, c);
                 break;
             case SQLITE_FLOAT:
-                touched += qint64(sqlite3_value_double(value));
+                touched += qint64(sqlite3_column_double(prepared.statement, c));
                 break;
             default:
                 break;

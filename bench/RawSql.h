@@ -24,8 +24,14 @@ public:
 
     bool isOpen() const { return m_db != nullptr || m_postgres.isOpen(); }
     QString errorString() const { return m_error; }
+    // How SQLite's values are read: through sqlite3_column_* (a plain reader's way, the one the
+    // goals were set with), or each taken once and read as sqlite3_value (the server's way,
+    // which skips the statement's error bookkeeping of every column call).
+    enum class Reading { ColumnCalls, ValuesOnce };
+    bool isPostgres() const { return m_postgres.isOpen(); }
     // Rows of the statement, -1 on failure; `ms` the time of preparing and stepping.
-    qint64 run(const server::methods::Statement &statement, double *ms);
+    qint64 run(const server::methods::Statement &statement, double *ms,
+               Reading reading = Reading::ColumnCalls);
     // The first column of the first row as an integer, -1 on failure.
     qint64 count(const QString &sql, const QVariantList &values = {});
     // The EXPLAIN QUERY PLAN steps of a statement (PostgreSQL: EXPLAIN).

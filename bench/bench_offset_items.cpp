@@ -297,8 +297,11 @@ void benchReload(Bench &b, double memoryBeforeMb)
     reloadOffered(b);
     const int rows = b.offered->RecordCount();
     const Goals &goals = goalsFor(rows);
-    const std::optional<QByteArray> packet = rpc::packetBytes(b.offered->Data());
-    const double packetMb = packet ? packet->size() / 1048576.0 : 0;
+    // Only its size stays: the copy would count as the list's memory.
+    const double packetMb = [&] {
+        const std::optional<QByteArray> packet = rpc::packetBytes(b.offered->Data());
+        return packet ? packet->size() / 1048576.0 : 0;
+    }();
     std::printf("lista oferecida: %d boletos a receber abertos, pacote %.1f MB\n", rows,
                 packetMb);
     b.check(rows >= 100000, QStringLiteral("menos de 100.000 boletos oferecidos"));

@@ -1,13 +1,6 @@
 #include "RecordStore.h"
 
-#include <QStringDecoder>
-
 namespace platform::Internal {
-
-namespace {
-// Edits append their text to the arena; the old text is reclaimed once it dominates.
-constexpr size_t kMinGarbageToCompact = 1u << 16;
-}
 
 void RecordStore::reset(const std::vector<TFieldType> &types)
 {
@@ -30,8 +23,7 @@ void RecordStore::reserve(int rows)
     const size_t n = size_t(qMax(rows, 0));
     for (Column &column : m_columns) {
         if (column.type == TFieldType::ftString) {
-            column.offsets.reserve(n);
-            column.lengths.reserve(n);
+            column.texts.reserve(n);
         } else {
             column.numbers.reserve(n);
             column.nulls.reserve(n);
@@ -51,7 +43,7 @@ void RecordStore::reserveLike(int rows)
         return;
     for (Column &column : m_columns) {
         if (column.type == TFieldType::ftString)
-            column.arena.reserve(size_t(double(column.arena.size()) * double(rows) / double(have)));
+            column.texts.reserveLike(size_t(rows));
     }
     reserve(rows);
 }
@@ -61,11 +53,10 @@ Slot RecordStore::newSlot()
     const Slot slot = Slot(m_next.size());
     for (Column &column : m_columns) {
         if (column.type == TFieldType::ftString) {
-            column.offsets.push_back(0);
-            column.lengths.push_back(kNullLength);
+            column.texts.addCell();
         } else {
             column.numbers.push_back(0);
-            column.nulls.push_back(1);
+            column.nulls.push_back(true);
         }
     }
     m_next.push_back(kNoSlot);
@@ -126,7 +117,7 @@ void RecordStore::unlink(Slot slot)
     m_positions[slot] = -1;
     --m_count;
     for (int column = 0; column < columnCount(); ++column)
-        setNull(slot, column); // its text becomes garbage the arena can reclaim
+        setNull(slot, column); // its text becomes garbage the column can reclaim
 }
 
 void RecordStore::rebuildOrder() const
@@ -160,16 +151,12 @@ Slot RecordStore::slotAt(int position) const
 bool RecordStore::isNull(Slot slot, int column) const
 {
     const Column &c = m_columns[size_t(column)];
-    return c.type == TFieldType::ftString ? c.lengths[slot] == kNullLength : c.nulls[slot] != 0;
+    return c.type == TFieldType::ftString ? c.texts.isNull(slot) : c.nulls[slot];
 }
 
 QStringView RecordStore::text(Slot slot, int column) const
 {
-    const Column &c = m_columns[size_t(column)];
-    const quint32 length = c.lengths[slot];
-    if (length == kNullLength || length == 0)
-        return {};
-    return QStringView(c.arena.data() + c.offsets[slot], qsizetype(length));
+    return m_columns[size_t(column)].texts.text(slot);
 }
 
 double RecordStore::number(Slot slot, int column) const
@@ -192,77 +179,24 @@ QVariant RecordStore::value(Slot slot, int column) const
 void RecordStore::setNull(Slot slot, int column)
 {
     Column &c = m_columns[size_t(column)];
-    if (c.type != TFieldType::ftString) {
-        c.nulls[slot] = 1;
-        return;
-    }
-    if (c.lengths[slot] != kNullLength)
-        c.garbage += c.lengths[slot];
-    c.lengths[slot] = kNullLength;
+    if (c.type == TFieldType::ftString)
+        c.texts.setNull(slot);
+    else
+        c.nulls[slot] = true;
 }
 
 void RecordStore::setText(Slot slot, int column, QStringView text)
 {
     Column &c = m_columns[size_t(column)];
     Q_ASSERT(c.type == TFieldType::ftString);
-    if (!text.empty() && text.utf16() >= c.arena.data()
-        && text.utf16() < c.arena.data() + c.arena.size()) {
-        const QString copy = text.toString(); // the arena may move while it grows
-        setText(slot, column, copy);
-        return;
-    }
-    const quint32 old = c.lengths[slot];
-    if (old != kNullLength && old >= quint32(text.size())) {
-        // Fits where the old text was: overwrite in place.
-        std::copy(text.utf16(), text.utf16() + text.size(), c.arena.data() + c.offsets[slot]);
-        c.garbage += old - quint32(text.size());
-    } else {
-        if (old != kNullLength)
-            c.garbage += old;
-        c.offsets[slot] = quint32(c.arena.size());
-        c.arena.insert(c.arena.end(), text.utf16(), text.utf16() + text.size());
-    }
-    c.lengths[slot] = quint32(text.size());
-    if (c.garbage > kMinGarbageToCompact && c.garbage * 2 > c.arena.size())
-        compact(c);
+    c.texts.setText(slot, text);
 }
 
 qsizetype RecordStore::setUtf8(Slot slot, int column, const char *utf8, qsizetype size)
 {
     Column &c = m_columns[size_t(column)];
     Q_ASSERT(c.type == TFieldType::ftString);
-    const uchar *in = reinterpret_cast<const uchar *>(utf8);
-    const size_t start = c.arena.size();
-    // Widened byte by byte in one pass that also tells whether it was all ASCII (then each byte
-    // is its UTF-16 unit); without an early exit, so the compiler takes many bytes at a time.
-    c.arena.resize(start + size_t(size));
-    char16_t *out = c.arena.data() + start;
-    uchar bits = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        out[i] = in[i];
-        bits |= in[i];
-    }
-    qsizetype units = size;
-    if (bits >= 0x80) {
-        // Decoded in place, with room for the longest outcome; the arena keeps what it took.
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        c.arena.resize(start + size_t(decoder.requiredSpace(size)));
-        QChar *const begin = reinterpret_cast<QChar *>(c.arena.data() + start);
-        const QChar *const end = decoder.appendToBuffer(begin, QByteArrayView(utf8, size));
-        units = end - begin;
-        c.arena.resize(start + size_t(units));
-        if (decoder.hasError()) {
-            c.arena.resize(start);
-            return -1;
-        }
-    }
-    if (c.lengths[slot] != kNullLength)
-        c.garbage += c.lengths[slot];
-    c.offsets[slot] = quint32(start);
-    c.lengths[slot] = quint32(units);
-    if (c.garbage > kMinGarbageToCompact && c.garbage * 2 > c.arena.size())
-        compact(c);
-    return units;
+    return c.texts.setUtf8(slot, utf8, size);
 }
 
 void RecordStore::setNumber(Slot slot, int column, double number)
@@ -270,7 +204,7 @@ void RecordStore::setNumber(Slot slot, int column, double number)
     Column &c = m_columns[size_t(column)];
     Q_ASSERT(c.type != TFieldType::ftString);
     c.numbers[slot] = number;
-    c.nulls[slot] = 0;
+    c.nulls[slot] = false;
 }
 
 void RecordStore::setValue(Slot slot, int column, const QVariant &value)
@@ -292,22 +226,6 @@ void RecordStore::copyCell(Slot slot, int column, const RecordStore &from, Slot 
         setText(slot, column, from.text(fromSlot, fromColumn));
     else
         setNumber(slot, column, from.number(fromSlot, fromColumn));
-}
-
-void RecordStore::compact(Column &column)
-{
-    std::vector<char16_t> arena;
-    arena.reserve(column.arena.size() - column.garbage);
-    for (size_t slot = 0; slot < column.lengths.size(); ++slot) {
-        const quint32 length = column.lengths[slot];
-        if (length == kNullLength)
-            continue;
-        const char16_t *from = column.arena.data() + column.offsets[slot];
-        column.offsets[slot] = quint32(arena.size());
-        arena.insert(arena.end(), from, from + length);
-    }
-    column.arena.swap(arena);
-    column.garbage = 0;
 }
 
 } // namespace platform::Internal

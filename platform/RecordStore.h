@@ -4,6 +4,7 @@
 // key indexes; inserting and deleting cost O(1), and the row-number view is rebuilt lazily.
 
 #include "TField.h"
+#include "TextColumn.h"
 
 #include <QString>
 #include <QStringView>
@@ -56,20 +57,14 @@ public:
     void copyCell(Slot slot, int column, const RecordStore &from, Slot fromSlot, int fromColumn);
 
 private:
-    static constexpr quint32 kNullLength = 0xFFFFFFFFu;
     struct Column
     {
         TFieldType type = TFieldType::ftString;
-        // Strings: the text of every cell in one UTF-16 arena; a cell is an offset and a length.
-        std::vector<char16_t> arena;
-        std::vector<quint32> offsets;
-        std::vector<quint32> lengths;
-        size_t garbage = 0;
+        TextColumn texts; // strings
         // Numbers (floats and date-times).
         std::vector<double> numbers;
-        std::vector<quint8> nulls;
+        std::vector<bool> nulls;
     };
-    void compact(Column &column);
     void invalidateOrder() { m_orderValid = false; }
     void rebuildOrder() const;
 

@@ -38,19 +38,20 @@ quint64 hashNumber(quint64 h, bool null, double number)
 }
 
 // Spreads every bit over the low ones, which pick the table position.
-quint64 finish(quint64 h)
+quint32 finish(quint64 h)
 {
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
     h ^= h >> 33;
     h *= 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 33);
+    return quint32(h ^ (h >> 33));
 }
 
-size_t capacityFor(size_t entries)
+// Room for `entries` at most two thirds full; a table that grows takes twice what it holds.
+size_t capacityFor(size_t entries, size_t times = 2)
 {
     size_t capacity = 16;
-    while (capacity < entries * 2)
+    while (capacity * 2 < entries * 3 || capacity < entries * times)
         capacity *= 2;
     return capacity;
 }
@@ -87,7 +88,7 @@ void KeyIndex::clear()
 
 void KeyIndex::build()
 {
-    m_table.assign(capacityFor(size_t(m_store.count())), Entry());
+    m_table.assign(capacityFor(size_t(m_store.count()), 1), Entry());
     m_used = m_live = 0;
     for (Slot s = m_store.first(); s != kNoSlot; s = m_store.next(s))
         insert(hashOf(s), s);
@@ -106,7 +107,7 @@ void KeyIndex::rehash(size_t capacity)
     }
 }
 
-void KeyIndex::insert(quint64 hash, Slot slot)
+void KeyIndex::insert(quint32 hash, Slot slot)
 {
     if ((m_used + 1) * 4 > m_table.size() * 3)
         rehash(capacityFor(m_live + 1)); // also sweeps the removed entries away
@@ -129,7 +130,7 @@ void KeyIndex::remove(Slot slot)
 {
     if (!m_built)
         return;
-    const quint64 hash = hashOf(slot);
+    const quint32 hash = hashOf(slot);
     const size_t mask = m_table.size() - 1;
     for (size_t i = size_t(hash) & mask; m_table[i].slot != kNoSlot; i = (i + 1) & mask) {
         if (m_table[i].slot == slot) {
@@ -145,7 +146,7 @@ std::vector<Slot> KeyIndex::find(const std::vector<KeyProbe> &probes)
     if (!m_built)
         build();
     std::vector<Slot> found;
-    const quint64 hash = hashOf(probes);
+    const quint32 hash = hashOf(probes);
     const size_t mask = m_table.size() - 1;
     for (size_t i = size_t(hash) & mask; m_table[i].slot != kNoSlot; i = (i + 1) & mask) {
         const Entry &e = m_table[i];
@@ -155,7 +156,7 @@ std::vector<Slot> KeyIndex::find(const std::vector<KeyProbe> &probes)
     return found;
 }
 
-quint64 KeyIndex::hashOf(Slot slot) const
+quint32 KeyIndex::hashOf(Slot slot) const
 {
     quint64 h = kFnvOffset;
     for (int column : m_columns) {
@@ -167,7 +168,7 @@ quint64 KeyIndex::hashOf(Slot slot) const
     return finish(h);
 }
 
-quint64 KeyIndex::hashOf(const std::vector<KeyProbe> &probes) const
+quint32 KeyIndex::hashOf(const std::vector<KeyProbe> &probes) const
 {
     quint64 h = kFnvOffset;
     for (size_t i = 0; i < m_columns.size(); ++i) {

@@ -31,17 +31,18 @@ public:
     std::vector<Slot> find(const std::vector<KeyProbe> &probes);
 
 private:
-    quint64 hashOf(Slot slot) const;
-    quint64 hashOf(const std::vector<KeyProbe> &probes) const;
+    quint32 hashOf(Slot slot) const;
+    quint32 hashOf(const std::vector<KeyProbe> &probes) const;
     bool matches(Slot slot, const std::vector<KeyProbe> &probes) const;
     void build();
-    void insert(quint64 hash, Slot slot);
+    void insert(quint32 hash, Slot slot);
     void rehash(size_t capacity);
 
-    // Open addressing with linear probing: one flat table, no allocation per row.
+    // Open addressing with linear probing: one flat table, no allocation per row. The hash is
+    // kept to skip most rows that only share a position; a match is always checked on the values.
     struct Entry
     {
-        quint64 hash = 0;
+        quint32 hash = 0;
         Slot slot = kNoSlot; // kNoSlot: free; kRemoved: deleted, the probe goes on
     };
     static constexpr Slot kRemoved = kNoSlot - 1;

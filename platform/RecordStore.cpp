@@ -223,7 +223,8 @@ void RecordStore::copyCell(Slot slot, int column, const RecordStore &from, Slot 
     if (from.isNull(fromSlot, fromColumn))
         setNull(slot, column);
     else if (type(column) == TFieldType::ftString)
-        setText(slot, column, from.text(fromSlot, fromColumn));
+        m_columns[size_t(column)].texts.copyCell(slot, from.m_columns[size_t(fromColumn)].texts,
+                                                 fromSlot);
     else
         setNumber(slot, column, from.number(fromSlot, fromColumn));
 }

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform::Internal {
 
@@ -12,6 +13,12 @@ namespace {
 constexpr size_t kJudgedAfter = 4096;
 // Unused entries and dropped text tolerated before the column is compacted.
 constexpr size_t kSlack = 1u << 16;
+}
+
+quint64 TextColumn::nextEpoch()
+{
+    static std::atomic<quint64> epoch{0};
+    return ++epoch;
 }
 
 void TextColumn::clear()
@@ -111,6 +118,41 @@ qsizetype TextColumn::setUtf8(size_t cell, const char *utf8, qsizetype size)
     m_cells[cell] = takeTail();
     collectIfWasteful();
     return units;
+}
+
+void TextColumn::copyCell(size_t cell, const TextColumn &from, size_t fromCell)
+{
+    const quint32 source = from.m_cells[fromCell];
+    if (source == kNull) {
+        setNull(cell);
+        return;
+    }
+    if (&from == this) {
+        // Entries never change once made: the cell can share it.
+        drop(cell);
+        m_cells[cell] = source;
+        return;
+    }
+    if (!m_sharing || !from.m_sharing) {
+        setText(cell, from.entryText(source));
+        return;
+    }
+    if (m_copySource != &from || m_copyEpoch != from.m_epoch) {
+        m_copySource = &from;
+        m_copyEpoch = from.m_epoch;
+        m_copied.clear();
+    }
+    if (m_copied.size() <= source)
+        m_copied.resize(from.entryCount(), kNull);
+    const quint32 known = m_copied[source];
+    if (known != kNull && known < entryCount()) {
+        ++m_taken;
+        m_cells[cell] = known;
+        return;
+    }
+    setText(cell, from.entryText(source));
+    if (m_copySource == &from) // a compaction on the way forgot them all
+        m_copied[source] = m_cells[cell];
 }
 
 quint32 TextColumn::takeTail()
@@ -214,6 +256,9 @@ void TextColumn::compact()
     m_arena.swap(arena);
     m_starts.swap(starts);
     m_dropped = 0;
+    m_epoch = nextEpoch();
+    m_copySource = nullptr;
+    m_copied.clear();
     if (m_sharing)
         rebuildTable();
 }

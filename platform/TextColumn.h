@@ -28,6 +28,9 @@ public:
     // The text of UTF-8 bytes, decoded straight into the arena; its length in UTF-16 units, or
     // -1 (cell unchanged) when the bytes are not UTF-8.
     qsizetype setUtf8(size_t cell, const char *utf8, qsizetype size);
+    // The text of a cell of `from` (this column too). A column that copies many cells of another
+    // remembers which entry each of its entries became, so a repeated text is copied once.
+    void copyCell(size_t cell, const TextColumn &from, size_t fromCell);
 
 private:
     static constexpr quint32 kNull = 0xFFFFFFFFu;
@@ -57,6 +60,15 @@ private:
     bool m_sharing = true;
     size_t m_taken = 0;   // texts set since the column was cleared
     size_t m_dropped = 0; // units of replaced texts while not sharing: garbage
+    // Changes whenever entries are renumbered, so that a column copying from this one knows
+    // its remembered entries are stale.
+    quint64 m_epoch = nextEpoch();
+    // Entries of the column last copied from (at its epoch) -> entries here; kNull: not yet.
+    const TextColumn *m_copySource = nullptr;
+    quint64 m_copyEpoch = 0;
+    std::vector<quint32> m_copied;
+
+    static quint64 nextEpoch();
 };
 
 } // namespace platform::Internal

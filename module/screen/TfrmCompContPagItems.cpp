@@ -226,14 +226,25 @@ void TfrmCompContPag::VerificaItemJaMarcado(const OffsetKind &kind)
     const WalkWithoutControls walk(offered);
     if (!kind.kept->Active() || kind.kept->IsEmpty())
         return;
+    // Each kept item is sought in the list (where a boleto or posting appears once) rather than
+    // each row of the list among the kept: the list is usually far the longer of the two.
+    platform::TClientDataSet *kept = kind.kept;
+    std::vector<platform::TField *> keys;
+    for (const QString &key : kind.keys)
+        keys.push_back(kept->FieldByName(key));
     platform::TField *flag = offered->FieldByName(kIdMarcado);
-    for (; !offered->Eof(); offered->Next()) {
-        if (!kind.kept->Locate(kind.keyFields, itemKey(kind)))
+    const platform::TBookmark keptAt = kept->GetBookmark();
+    for (kept->First(); !kept->Eof(); kept->Next()) {
+        QVariantList values;
+        for (const platform::TField *key : keys)
+            values << key->AsString();
+        if (!offered->Locate(kind.keyFields, values))
             continue;
         offered->Edit();
         flag->SetAsString(QStringLiteral("S"));
         offered->Post();
     }
+    kept->GotoBookmark(keptAt);
 }
 
 // ---- Toggling ---------------------------------------------------------------------------

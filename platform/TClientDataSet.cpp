@@ -922,9 +922,46 @@ void TClientDataSet::fire(const TDataSetNotifyEvent &event)
 }
 
 // Row numbers cost a walk after structural changes: computed only for a listener.
+namespace {
+using RowSignal = void (TClientDataSet::*)(int);
+const RowSignal kRowSignals[] = {&TClientDataSet::rowChanged, &TClientDataSet::rowAboutToBeInserted,
+                                 &TClientDataSet::rowInserted, &TClientDataSet::rowAboutToBeRemoved,
+                                 &TClientDataSet::rowRemoved, &TClientDataSet::cursorMoved};
+} // namespace
+
+// Which row signals someone follows is kept as connections come and go: asking Qt on every
+// row of a long walk costs more than the walk's own work.
 bool TClientDataSet::listens(void (TClientDataSet::*signal)(int)) const
 {
-    return notifying() && isSignalConnected(QMetaMethod::fromSignal(signal));
+    if (!notifying())
+        return false;
+    if (m_rowListenersStale) {
+        // Qt holds its connection lock while it tells of a disconnection: asked only now.
+        m_rowListeners = 0;
+        for (size_t i = 0; i < std::size(kRowSignals); ++i) {
+            if (isSignalConnected(QMetaMethod::fromSignal(kRowSignals[i])))
+                m_rowListeners |= 1u << i;
+        }
+        m_rowListenersStale = false;
+    }
+    for (size_t i = 0; i < std::size(kRowSignals); ++i) {
+        if (kRowSignals[i] == signal)
+            return (m_rowListeners & (1u << i)) != 0;
+    }
+    return isSignalConnected(QMetaMethod::fromSignal(signal));
+}
+
+void TClientDataSet::connectNotify(const QMetaMethod &signal)
+{
+    for (size_t i = 0; i < std::size(kRowSignals); ++i) {
+        if (signal == QMetaMethod::fromSignal(kRowSignals[i]))
+            m_rowListeners |= 1u << i;
+    }
+}
+
+void TClientDataSet::disconnectNotify(const QMetaMethod &)
+{
+    m_rowListenersStale = true;
 }
 
 void TClientDataSet::emitRow(void (TClientDataSet::*signal)(int), quint32 slot)

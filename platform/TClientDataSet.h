@@ -212,6 +212,10 @@ private:
         std::initializer_list<std::pair<TClientDataSet *, QCborValue>> loads);
     // Controls are not disabled and someone is connected to `signal`.
     bool listens(void (TClientDataSet::*signal)(int)) const;
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+    mutable quint32 m_rowListeners = 0; // a bit per row signal someone is connected to
+    mutable bool m_rowListenersStale = false;
     void emitRow(void (TClientDataSet::*signal)(int), quint32 slot);
     void emitRowAt(void (TClientDataSet::*signal)(int), int row);
     // The slot's position for a notification; -1 when nobody listens to `signal`.

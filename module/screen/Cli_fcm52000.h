@@ -364,6 +364,7 @@ private:
     // One row marked or unmarked, its kept copy added or removed; `total` moves by the copy's
     // value.
     void toggleItem(const OffsetKind &kind, data::Money &total);
+    void setItemMark(const OffsetKind &kind, bool mark, data::Money &total);
     void walkToggling(const OffsetKind &kind, bool mark, data::Money &total);
     // The latest entry date a receivable boleto may have to be marked: neither date before it.
     double latestEntryDate() const;

@@ -284,6 +284,12 @@ void TfrmCompContPag::MarcaDesmarcaItem(const OffsetKind &kind)
 
 void TfrmCompContPag::toggleItem(const OffsetKind &kind, data::Money &total)
 {
+    const bool marked = kind.offered->FieldByName(kIdMarcado)->AsString() != QLatin1String("N");
+    setItemMark(kind, !marked, total);
+}
+
+void TfrmCompContPag::setItemMark(const OffsetKind &kind, bool mark, data::Money &total)
+{
     platform::TClientDataSet *offered = kind.offered;
     if (!kind.kept->Active())
         kind.kept->CreateDataSet();
@@ -293,7 +299,7 @@ void TfrmCompContPag::toggleItem(const OffsetKind &kind, data::Money &total)
     const auto keptValue = [&kind] {
         return data::Money::FromField(*kind.kept->FieldByName(kind.valueField));
     };
-    if (flag->AsString() == QLatin1String("N")) {
+    if (mark) {
         offered->Edit();
         flag->SetAsString(QStringLiteral("S"));
         kind.kept->InsertCopyOf(offered);
@@ -351,7 +357,7 @@ void TfrmCompContPag::walkToggling(const OffsetKind &kind, bool mark, data::Mone
             continue;
         if (datesApply && entry->AsDateTime() > latest)
             continue;
-        toggleItem(kind, total);
+        setItemMark(kind, mark, total);
     }
 }
 

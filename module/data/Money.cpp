@@ -3,10 +3,21 @@
 #include "platform/TField.h"
 #include "rpc/Money.h"
 
+#include <cmath>
+
 namespace fcm52000::data {
 
 Money Money::FromValue(double value)
 {
+    // Nearly every amount is within a quarter of a cent of a whole cent, where the decimal
+    // rounding can only give that cent: taken straight, without the decimal text. Below 1e13
+    // cents the product's own error is far smaller than the margin.
+    const double scaled = value * 100.0;
+    if (std::fabs(scaled) < 1e13) {
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 0.25)
+            return Money(qint64(nearest));
+    }
     return Money(rpc::centsFromValue(value));
 }
 

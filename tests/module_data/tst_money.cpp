@@ -2,6 +2,7 @@
 // value it stands for; from there sums and comparisons are whole cents, exact in any order.
 
 #include "data/Money.h"
+#include "rpc/Money.h"
 
 #include <QtTest>
 
@@ -17,6 +18,7 @@ private slots:
     void valuesRoundOnceAsTheyComeIn_data();
     void valuesRoundOnceAsTheyComeIn();
     void sumsAreExact();
+    void agreesWithTheSharedRounding();
 };
 
 void tst_Money::valuesRoundOnceAsTheyComeIn_data()
@@ -65,4 +67,22 @@ void tst_Money::sumsAreExact()
 }
 
 QTEST_GUILESS_MAIN(tst_Money)
+void tst_Money::agreesWithTheSharedRounding()
+{
+    // Amounts of every size near whole cents, near half cents and in between, both signs: the
+    // client's cents are the server's.
+    const double scales[] = {1e-3, 1, 1e3, 1e6, 1e9, 1e10, 1e11};
+    const double offsets[] = {0, 1e-9, 0.0025, 0.004999, 0.005, 0.005001, 0.0075, 0.00999};
+    for (double scale : scales) {
+        for (int step = 0; step < 200; ++step) {
+            for (double offset : offsets) {
+                for (double sign : {1.0, -1.0}) {
+                    const double value = sign * (std::floor(scale * (step + 0.37)) / 100 + offset);
+                    QCOMPARE(Money::FromValue(value).Cents(), rpc::centsFromValue(value));
+                }
+            }
+        }
+    }
+}
+
 #include "tst_money.moc"

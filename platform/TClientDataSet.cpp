@@ -93,6 +93,9 @@ struct TClientDataSet::CopyPlan
     quint64 toFields = 0;
     std::vector<std::pair<int, int>> pairs; // source field -> field here, in the source's order
     bool sameKinds = true;  // no pair turns a text into a number or back: cells copy as they are
+    // Pairs whose source may hold a text too long for the field here. A text never outgrows its
+    // own field, so a source field no longer than its target needs no check.
+    std::vector<std::pair<int, int>> checked;
 };
 
 struct TClientDataSet::Impl
@@ -731,15 +734,18 @@ const TClientDataSet::CopyPlan &TClientDataSet::copyPlanFrom(const TClientDataSe
     if (plan.from == from->m_serial && plan.fromFields == from->m_fieldsVersion
         && plan.toFields == m_fieldsVersion)
         return plan;
-    plan = CopyPlan{from->m_serial, from->m_fieldsVersion, m_fieldsVersion, {}, true};
+    plan = CopyPlan{from->m_serial, from->m_fieldsVersion, m_fieldsVersion, {}, true, {}};
     for (const auto &source : from->m_fields) {
         const TField *target = FindField(source->FieldName());
         if (!target)
             continue;
         plan.pairs.emplace_back(source->Index(), target->Index());
-        if ((source->DataType() == TFieldType::ftString)
-            != (target->DataType() == TFieldType::ftString))
+        const bool sourceText = source->DataType() == TFieldType::ftString;
+        if (sourceText != (target->DataType() == TFieldType::ftString))
             plan.sameKinds = false;
+        else if (sourceText && target->Size() > 0
+                 && (source->Size() <= 0 || source->Size() > target->Size()))
+            plan.checked.emplace_back(source->Index(), target->Index());
     }
     return plan;
 }
@@ -756,10 +762,8 @@ bool TClientDataSet::copyCells(const TClientDataSet *from)
         return false;
     const Slot source = from->d->readSlot();
     const RecordStore &cells = from->d->store;
-    for (const auto &[f, t] : plan.pairs) {
+    for (const auto &[f, t] : plan.checked) {
         const TField *target = m_fields[size_t(t)].get();
-        if (target->DataType() != TFieldType::ftString)
-            continue;
         if (const QVariant *pending = from->pendingValue(source, f))
             target->CheckSize(pending->toString());
         else

@@ -138,6 +138,7 @@ private slots:
     void setDataAllLoadsAllOrNone();
     void bookmarksSurviveOtherRows();
     void copyRecordByNameKeepsNulls();
+    void textsKeepTheirValuesThroughCopiesEditsAndReloads();
     void insertCopyOfLandsAsInsertCopyAndPost_data();
     void insertCopyOfLandsAsInsertCopyAndPost();
     void insertCopyOfRefusalLeavesTheSetAsItWas_data();
@@ -708,6 +709,80 @@ void tst_ClientDataSet::bookmarksSurviveOtherRows()
     QVERIFY(!b.cds.BookmarkValid(gone));
     QVERIFY(!b.cds.Locate(QStringLiteral("NRLANBOLREC"), "1"));
     QVERIFY(b.cds.Locate(QStringLiteral("NRLANBOLREC"), "3"));
+}
+
+// Texts that repeat and texts that do not, nulls, empty texts and accents, through copies into
+// another set, many edits of every row and a reload from the set's own packet: each cell keeps
+// its own value, and key lookup follows.
+void tst_ClientDataSet::textsKeepTheirValuesThroughCopiesEditsAndReloads()
+{
+    const auto makeSet = [](const QString &name) {
+        auto set = std::make_unique<TClientDataSet>(name);
+        set->AddStringField(QStringLiteral("NRLANBOLREC"), 0);
+        set->AddStringField(QStringLiteral("NMRAZSOCCLIE"), 40);
+        set->CreateDataSet();
+        return set;
+    };
+    const auto name = [](int i, int round) -> QVariant {
+        if (i % 10 == 3)
+            return QVariant();
+        if (i % 11 == 5)
+            return QString(QLatin1String(""));
+        return QStringLiteral("Cliente %1 Ação").arg((i + round) % 7);
+    };
+    const auto number = [](int i, int round) { return QStringLiteral("%1-%2").arg(i).arg(round); };
+    const auto expect = [&](TClientDataSet &set, int rows, int round) {
+        QCOMPARE(set.RecordCount(), rows);
+        for (int i = 0; i < rows; ++i) {
+            QCOMPARE(set.ValueAt(i, 0), QVariant(number(i, round)));
+            const QVariant value = set.ValueAt(i, 1);
+            QCOMPARE(value.isValid(), name(i, round).isValid());
+            QCOMPARE(value.toString(), name(i, round).toString());
+        }
+    };
+    constexpr int kRows = 6000; // past the point where a column stops looking for repeats
+    auto offered = makeSet(QStringLiteral("offered"));
+    for (int i = 0; i < kRows; ++i) {
+        offered->Append();
+        offered->Fields(0)->SetAsString(number(i, 0));
+        offered->Fields(1)->SetAsVariant(name(i, 0));
+        offered->Post();
+    }
+    // A copy lands before the current row and becomes current: copied from the last row back,
+    // the copies come in the source's order.
+    auto kept = makeSet(QStringLiteral("kept"));
+    for (offered->Last(); !offered->Bof(); offered->Prior())
+        kept->InsertCopyOf(offered.get());
+    expect(*kept, kRows, 0);
+
+    QVERIFY(offered->Locate(QStringLiteral("NRLANBOLREC"), number(4321, 0)));
+    // Every row edited again and again: far more replaced texts than rows.
+    constexpr int kRounds = 14;
+    for (int round = 1; round <= kRounds; ++round) {
+        for (offered->First(); !offered->Eof(); offered->Next()) {
+            const int i = offered->RecNo() - 1;
+            offered->Edit();
+            offered->Fields(0)->SetAsString(number(i, round));
+            offered->Fields(1)->SetAsVariant(name(i, round));
+            offered->Post();
+        }
+    }
+    expect(*offered, kRows, kRounds);
+    QVERIFY(!offered->Locate(QStringLiteral("NRLANBOLREC"), number(4321, 0)));
+    QVERIFY(offered->Locate(QStringLiteral("NRLANBOLREC"), number(4321, kRounds)));
+    QCOMPARE(offered->RecNo(), 4322);
+    QVERIFY(offered->Locate(QStringLiteral("NMRAZSOCCLIE"), QStringLiteral("CLIENTE 2 AÇÃO")));
+
+    expect(*kept, kRows, 0);
+    // Copies made after the source's texts were all replaced take the new ones.
+    auto again = makeSet(QStringLiteral("again"));
+    for (offered->Last(); !offered->Bof(); offered->Prior())
+        again->InsertCopyOf(offered.get());
+    expect(*again, kRows, kRounds);
+
+    TClientDataSet reloaded(QStringLiteral("reloaded"));
+    reloaded.SetData(offered->Data());
+    expect(reloaded, kRows, kRounds);
 }
 
 void tst_ClientDataSet::copyRecordByNameKeepsNulls()

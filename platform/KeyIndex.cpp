@@ -141,19 +141,21 @@ void KeyIndex::remove(Slot slot)
     }
 }
 
-std::vector<Slot> KeyIndex::find(const std::vector<KeyProbe> &probes)
+Slot KeyIndex::findFirst(std::span<const KeyProbe> probes)
 {
     if (!m_built)
         build();
-    std::vector<Slot> found;
+    Slot first = kNoSlot;
     const quint32 hash = hashOf(probes);
     const size_t mask = m_table.size() - 1;
     for (size_t i = size_t(hash) & mask; m_table[i].slot != kNoSlot; i = (i + 1) & mask) {
         const Entry &e = m_table[i];
-        if (e.slot != kRemoved && e.hash == hash && matches(e.slot, probes))
-            found.push_back(e.slot);
+        if (e.slot == kRemoved || e.hash != hash || !matches(e.slot, probes))
+            continue;
+        if (first == kNoSlot || m_store.positionOf(e.slot) < m_store.positionOf(first))
+            first = e.slot;
     }
-    return found;
+    return first;
 }
 
 quint32 KeyIndex::hashOf(Slot slot) const
@@ -168,7 +170,7 @@ quint32 KeyIndex::hashOf(Slot slot) const
     return finish(h);
 }
 
-quint32 KeyIndex::hashOf(const std::vector<KeyProbe> &probes) const
+quint32 KeyIndex::hashOf(std::span<const KeyProbe> probes) const
 {
     quint64 h = kFnvOffset;
     for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -181,7 +183,7 @@ quint32 KeyIndex::hashOf(const std::vector<KeyProbe> &probes) const
     return finish(h);
 }
 
-bool KeyIndex::matches(Slot slot, const std::vector<KeyProbe> &probes) const
+bool KeyIndex::matches(Slot slot, std::span<const KeyProbe> probes) const
 {
     for (size_t i = 0; i < m_columns.size(); ++i) {
         const int column = m_columns[i];

@@ -4,6 +4,7 @@
 
 #include "RecordStore.h"
 
+#include <span>
 #include <vector>
 
 namespace platform::Internal {
@@ -28,12 +29,13 @@ public:
     void clear();
     void add(Slot slot);
     void remove(Slot slot); // call while the slot still holds the values it was added with
-    std::vector<Slot> find(const std::vector<KeyProbe> &probes);
+    // The matching row first in row order; kNoSlot when none matches.
+    Slot findFirst(std::span<const KeyProbe> probes);
 
 private:
     quint32 hashOf(Slot slot) const;
-    quint32 hashOf(const std::vector<KeyProbe> &probes) const;
-    bool matches(Slot slot, const std::vector<KeyProbe> &probes) const;
+    quint32 hashOf(std::span<const KeyProbe> probes) const;
+    bool matches(Slot slot, std::span<const KeyProbe> probes) const;
     void build();
     void insert(quint32 hash, Slot slot);
     void rehash(size_t capacity);

@@ -169,10 +169,8 @@ QVariant RecordStore::value(Slot slot, int column) const
 {
     if (isNull(slot, column))
         return {};
-    if (m_columns[size_t(column)].type == TFieldType::ftString) {
-        const QStringView view = text(slot, column);
-        return view.isEmpty() ? QString(QLatin1String("")) : view.toString(); // "" is no null
-    }
+    if (m_columns[size_t(column)].type == TFieldType::ftString)
+        return m_columns[size_t(column)].texts.string(slot); // "" is no null
     return number(slot, column);
 }
 

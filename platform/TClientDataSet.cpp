@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMetaMethod>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <atomic>
@@ -480,19 +481,15 @@ bool TClientDataSet::Locate(const QString &keyFields, const QVariantList &keyVal
     if (qsizetype(columns.size()) != keyValues.size())
         throw EDatabaseError(QStringLiteral("Locate em %1: %2 campos e %3 valores.")
                                  .arg(displayName()).arg(columns.size()).arg(keyValues.size()));
-    std::vector<KeyProbe> probes(columns.size());
+    QVarLengthArray<KeyProbe, 4> probes(qsizetype(columns.size()));
     for (size_t i = 0; i < columns.size(); ++i) {
-        if (!makeProbe(m_fields[size_t(columns[i])].get(), keyValues.at(qsizetype(i)), &probes[i]))
+        if (!makeProbe(m_fields[size_t(columns[i])].get(), keyValues.at(qsizetype(i)),
+                       &probes[qsizetype(i)]))
             return false;
     }
-    const std::vector<Slot> found = index->find(probes);
-    if (found.empty())
+    const Slot target = index->findFirst(probes);
+    if (target == kNoSlot)
         return false;
-    Slot target = found.front();
-    for (Slot s : found) {
-        if (d->store.positionOf(s) < d->store.positionOf(target))
-            target = s;
-    }
     const bool moved = moveCursor(target);
     d->bof = d->eof = false;
     afterMove(moved);

@@ -57,6 +57,25 @@ QStringView TextColumn::text(size_t cell) const
     return view.isEmpty() ? QStringView() : view;
 }
 
+QString TextColumn::string(size_t cell) const
+{
+    const quint32 entry = m_cells[cell];
+    Q_ASSERT(entry != kNull);
+    const auto make = [this, entry] {
+        const QStringView view = entryText(entry);
+        return view.isEmpty() ? QString(QLatin1String("")) : view.toString();
+    };
+    // Only a column of few values keeps them: one that holds many would grow by all it is asked.
+    if (!m_sharing || entry >= kJudgedAfter)
+        return make();
+    if (m_strings.size() <= entry)
+        m_strings.resize(std::min<size_t>(entryCount(), kJudgedAfter));
+    QString &made = m_strings[entry];
+    if (made.isNull())
+        made = make();
+    return made;
+}
+
 void TextColumn::setNull(size_t cell)
 {
     drop(cell);
@@ -259,6 +278,7 @@ void TextColumn::compact()
     m_epoch = nextEpoch();
     m_copySource = nullptr;
     m_copied.clear();
+    m_strings.clear();
     if (m_sharing)
         rebuildTable();
 }

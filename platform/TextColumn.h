@@ -4,6 +4,7 @@
 // names, branch codes, client names) each distinct text is kept once and found through a hash
 // table; a column whose values hardly repeat stops looking and appends every text it gets.
 
+#include <QString>
 #include <QStringView>
 #include <QtGlobal>
 
@@ -23,6 +24,9 @@ public:
     void addCell() { m_cells.push_back(kNull); } // null
     bool isNull(size_t cell) const { return m_cells[cell] == kNull; }
     QStringView text(size_t cell) const; // valid until the next write
+    // The text as a string of its own ("" for an empty one); in a column of few values each is
+    // made once and shared by every reader.
+    QString string(size_t cell) const;
     void setNull(size_t cell);
     void setText(size_t cell, QStringView text);
     // The text of UTF-8 bytes, decoded straight into the arena; its length in UTF-16 units, or
@@ -67,6 +71,7 @@ private:
     const TextColumn *m_copySource = nullptr;
     quint64 m_copyEpoch = 0;
     std::vector<quint32> m_copied;
+    mutable std::vector<QString> m_strings; // the first entries' strings, once read
 
     static quint64 nextEpoch();
 };

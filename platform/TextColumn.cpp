@@ -21,11 +21,6 @@ quint64 TextColumn::nextEpoch()
     return ++epoch;
 }
 
-void TextColumn::clear()
-{
-    *this = TextColumn();
-}
-
 void TextColumn::reserve(size_t cells)
 {
     m_cells.reserve(cells);

@@ -15,7 +15,6 @@ namespace platform::Internal {
 class TextColumn
 {
 public:
-    void clear();
     void reserve(size_t cells);
     // Room for the text of `cells` cells in all, at the rate of the text held so far.
     void reserveLike(size_t cells);
@@ -62,7 +61,7 @@ private:
     std::vector<quint32> m_starts{0}; // entry i spans m_starts[i] .. m_starts[i + 1]
     std::vector<Bucket> m_table;      // while sharing; open addressing, linear probing
     bool m_sharing = true;
-    size_t m_taken = 0;   // texts set since the column was cleared
+    size_t m_taken = 0;   // texts set since the column was made
     size_t m_dropped = 0; // units of replaced texts while not sharing: garbage
     // Changes whenever entries are renumbered, so that a column copying from this one knows
     // its remembered entries are stale.

@@ -366,6 +366,13 @@ bool TClientDataSet::IsEmpty() const
     return !Active() || d->store.count() == 0;
 }
 
+void TClientDataSet::ReserveRows(int rows)
+{
+    checkActive();
+    if (rows > d->store.slotCount())
+        d->store.reserve(rows);
+}
+
 int TClientDataSet::RecordCount() const
 {
     if (!Active())

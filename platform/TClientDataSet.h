@@ -80,6 +80,9 @@ public:
     void CreateDataSet();                 // opens empty; AfterOpen runs
     void Close();
     void EmptyDataSet();                  // posts a pending row, deletes every row; stays open
+    // Room for `rows` rows in all, taken at once: a set about to grow by many rows does not
+    // move its columns again at each doubling. Nothing else changes.
+    void ReserveRows(int rows);
     // Replaces the whole content by a data packet (see rpc/Packet.h): the packet's columns are
     // bound to the fields by name; every field must be present with a compatible type, else
     // EDatabaseError and the content is unchanged; extra columns are ignored. A set without

@@ -184,6 +184,7 @@ void TfrmCompContPag::getLancDeb(bool keepPosition)
 QVariantList TfrmCompContPag::itemKey(const OffsetKind &kind) const
 {
     QVariantList values;
+    values.reserve(kind.keys.size());
     const bool none = !kind.offered->Active() || kind.offered->IsEmpty();
     for (const QString &key : kind.keys)
         values << (none ? QString() : kind.offered->FieldByName(key)->AsString());
@@ -352,6 +353,11 @@ void TfrmCompContPag::walkToggling(const OffsetKind &kind, bool mark, data::Mone
     const bool datesApply = mark && kind.entryDateRule;
     platform::TField *entry = datesApply ? offered->FieldByName(kEntryDate) : nullptr;
     const double latest = datesApply ? latestEntryDate() : 0;
+    if (mark) {
+        if (!kind.kept->Active())
+            kind.kept->CreateDataSet();
+        kind.kept->ReserveRows(kind.kept->RecordCount() + offered->RecordCount());
+    }
     for (; !offered->Eof(); offered->Next()) {
         if (flag->AsString() != wanted)
             continue;

@@ -348,13 +348,12 @@ QList<CompensationGenerator::Item> CompensationGenerator::loadItems(const Compen
         receivable
             ? Statement{QStringLiteral(
                             "SELECT R.CDFILIBOLREC, R.NRLANBOLREC, R.CDEMPRESA, R.IDSITBREC,"
-                            " R.VRFINALBREC, D.DTENTRSAID, R.NRDOCUMREC, D.CDSERIEREC,"
+                            " R.VRFINALBREC, R.DTENTRSAID, R.NRDOCUMREC, R.CDSERIEREC,"
                             " R.NRPARCELAREC, CASE WHEN EXISTS (SELECT 1 FROM AJUSTEREC A"
                             "   WHERE A.CDFILIBOLREC = R.CDFILIBOLREC"
                             "   AND A.NRLANBOLREC = R.NRLANBOLREC AND A.CDAJUCTREC = ?)"
                             " THEN 1 ELSE 0 END"
-                            " FROM BOLETOREC R JOIN CONTARECEBER D"
-                            "   ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
+                            " FROM BOLETOREC R" // its document's series and date, kept equal
                             " WHERE %1")
                             .arg(keyIn(QStringLiteral("R.CDFILIBOLREC"),
                                        QStringLiteral("R.NRLANBOLREC"))),

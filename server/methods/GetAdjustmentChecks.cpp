@@ -69,8 +69,7 @@ QCborValue getVdAjBolRec(CallContext &ctx, const call::GetVdAjBolRec &args)
                 " FROM AJUSTEREC A"
                 " JOIN BOLETOREC R ON R.CDFILIBOLREC = A.CDFILIBOLREC"
                 "   AND R.NRLANBOLREC = A.NRLANBOLREC"
-                " JOIN CONTARECEBER D ON D.CDFILIAL = R.CDFILIAL AND D.NRLANCTONF = R.NRLANCTONF"
-                " JOIN CLIENTE C ON C.CDCLIENTE = D.CDCLIENTE"
+                " JOIN CLIENTE C ON C.CDCLIENTE = R.CDCLIENTE" // the document's, by its key
                 " WHERE A.CDFILIBOLREC = ? AND A.NRLANBOLREC = ? AND A.CDAJUCTREC = ?"),
              {branch, number, type}});
     }

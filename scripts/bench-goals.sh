@@ -50,7 +50,8 @@ for run in $(seq 1 "$times"); do
   : > "$out"
   status=0
   echo "== execucao $run de $times ($(date -u +%H:%M:%S) UTC, carga $(cut -d' ' -f1 /proc/loadavg))" | tee -a "$out"
-  "$bin/bench_server_lists" --db "$db" >> "$out" 2>&1 || status=1
+  # --scale: the PostgreSQL part makes its database of the same size as the SQLite file.
+  "$bin/bench_server_lists" --db "$db" --scale 11112 >> "$out" 2>&1 || status=1
   "$bin/bench_offset_items" >> "$out" 2>&1 || status=1
   "$bin/bench_offset_items" --db "$db" >> "$out" 2>&1 || status=1
   grep -E '\[meta|ACIMA DA META|ERRO|ERRAD' "$out" | sed 's/^ *//' || true

@@ -53,6 +53,8 @@
 #include <functional>
 #include <malloc.h>
 
+using bench::median;
+using bench::verdict;
 using fcm52000::screen::TfrmCompContPag;
 
 namespace {
@@ -81,11 +83,6 @@ const Goals &goalsFor(int rows)
     return rows > 200000 ? kThirdOfAMillion : kHundredThousand;
 }
 
-const char *verdict(bool ok)
-{
-    return ok ? "ok" : "ACIMA DA META";
-}
-
 double elapsedMs(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -94,23 +91,10 @@ double elapsedMs(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
+// This process's /proc/self/status entry in MB.
 double statusMb(const char *entry)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = QByteArray(entry) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
+    return bench::mb(bench::statusKb(0, entry));
 }
 
 QString text(platform::TClientDataSet *data, const char *field)

@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 bool ScreenFixture::start(const QString &operatorCode)
@@ -44,6 +46,26 @@ bool ScreenFixture::start(const QString &operatorCode)
     // As the host does: an error that is no refusal is shown, not only logged.
     shell::InstallHandlerGuard();
     return login(operatorCode);
+}
+
+QString ScreenFixture::supplierRegistration(const QString &supplier) const
+{
+    const QString name = QStringLiteral("screen-fixture-registration");
+    QString number;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(m_server->databasePath());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?"));
+            query.addBindValue(supplier);
+            if (query.exec() && query.next())
+                number = query.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return number;
 }
 
 bool ScreenFixture::login(const QString &operatorCode)

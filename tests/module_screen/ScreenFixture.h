@@ -26,6 +26,8 @@ public:
     bool login(const QString &operatorCode);
     QString error() const { return m_error; }
     testutil::ServerProcess &server() { return *m_server; }
+    // The registration number of a demo supplier, read from the database file.
+    QString supplierRegistration(const QString &supplier) const;
 
     // A fresh screen (the previous one and the filter dialogs are destroyed first), shown and
     // active, as IniProc leaves it.

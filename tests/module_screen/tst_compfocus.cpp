@@ -29,8 +29,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRadioButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QUuid>
 #include <QtTest>
 
@@ -113,7 +111,6 @@ private:
     TfrmCompContPag *enterCompensation(const QString &payable);
     bool spoil(TfrmCompContPag *s, const QString &how);
     void markReceivable(TfrmCompContPag *s, const QString &document);
-    QString registration(const QString &supplier);
     void settle();
 
     ScreenFixture m_fixture;
@@ -153,26 +150,6 @@ void tst_CompFocus::settle()
     QTest::qWait(200);
 }
 
-QString tst_CompFocus::registration(const QString &supplier)
-{
-    const QString name = QUuid::createUuid().toString();
-    QString number;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(m_fixture.server().databasePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?"));
-            query.addBindValue(supplier);
-            if (query.exec() && query.next())
-                number = query.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return number;
-}
-
 TfrmCompContPag *tst_CompFocus::openScreen()
 {
     m_host = std::make_unique<HostWindow>();
@@ -201,7 +178,7 @@ TfrmCompContPag *tst_CompFocus::enterCompensation(const QString &payable)
     TfrmCompContPag *s = startEntry();
     if (!s)
         return nullptr;
-    enterText(reach(s)->dbeInsJurForn, registration(QStringLiteral("F001")));
+    enterText(reach(s)->dbeInsJurForn, m_fixture.supplierRegistration(QStringLiteral("F001")));
     if (!reach(s)->cdsBoletosPag->Locate(QStringLiteral("CDFILIBPAG;NRLANBOLPAG"),
                                   QVariantList{QStringLiteral("0001"), payable}))
         return nullptr;
@@ -419,7 +396,7 @@ void tst_CompFocus::refusalKeepsTheFocusOnItsControl()
                                                : startEntry();
     QVERIFY(s);
     if (start == "supplier") {
-        enterText(reach(s)->dbeInsJurForn, registration(QStringLiteral("F001")));
+        enterText(reach(s)->dbeInsJurForn, m_fixture.supplierRegistration(QStringLiteral("F001")));
         QVERIFY(!reach(s)->cdsBoletosPag->IsEmpty());
         QVERIFY(m_dialogs->messages.isEmpty());
     }

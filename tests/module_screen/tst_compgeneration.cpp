@@ -228,7 +228,6 @@ private:
     // before the compensation date, while the total stays within `limit`; their keys
     // ("branch/number").
     QStringList markItems(TfrmCompContPag *s, int count, double limit);
-    QString registration(const QString &supplier) const;
     int compensations() const;
     // Generates and checks what the server wrote; deletes it again through the screen.
     void generateAndDelete(TfrmCompContPag *s, const QString &payable, int kind,
@@ -264,14 +263,6 @@ TfrmCompContPag *tst_CompGeneration::openOnCompany(double from, double to)
     return s;
 }
 
-QString tst_CompGeneration::registration(const QString &supplier) const
-{
-    DatabaseFile db(const_cast<ScreenFixture &>(m_fixture).server().databasePath());
-    return db.scalar(QStringLiteral("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?"),
-                     {supplier})
-        .toString();
-}
-
 int tst_CompGeneration::compensations() const
 {
     DatabaseFile db(const_cast<ScreenFixture &>(m_fixture).server().databasePath());
@@ -300,7 +291,7 @@ TfrmCompContPag *tst_CompGeneration::enterCompensation(const QString &payable, i
     if (!s)
         return nullptr;
     s->sbtIncluir->click();
-    enterText(reach(s)->dbeInsJurForn, registration(QStringLiteral("F001")));
+    enterText(reach(s)->dbeInsJurForn, m_fixture.supplierRegistration(QStringLiteral("F001")));
     selectPayable(s, payable);
     enterText(reach(s)->dbeCdTpBxP, QStringLiteral("01"));
     enterText(reach(s)->dbeCdTpAjP, QStringLiteral("0003"));

@@ -19,8 +19,6 @@
 #include "shell/TDBDateEditPlus.h"
 
 #include <QApplication>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QUuid>
 #include <cmath>
 #include <QtTest>
@@ -66,7 +64,6 @@ private slots:
     void documentAndItsEntryDate();
 
 private:
-    QString registration(const QString &supplier) const;
     QStringList errors() const { return m_fixture.ui.Texts(ScriptedUiService::kError); }
 
     ScreenFixture m_fixture;
@@ -85,26 +82,6 @@ void tst_CompHeader::cleanup()
 }
 
 // The supplier's registration number as the demo database holds it (digits only).
-QString tst_CompHeader::registration(const QString &supplier) const
-{
-    const QString name = QUuid::createUuid().toString();
-    QString number;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(const_cast<ScreenFixture &>(m_fixture).server().databasePath());
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT NRINSJURFORN FROM FORNECEDOR WHERE CDFORNECED = ?"));
-            query.addBindValue(supplier);
-            if (query.exec() && query.next())
-                number = query.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return number;
-}
-
 void tst_CompHeader::newCompensationStartsWithDefaultsAndEmptyItems()
 {
     TfrmCompContPag *s = m_fixture.openScreen();
@@ -157,7 +134,7 @@ void tst_CompHeader::typedSupplierLoadsItsBoletos()
     QFETCH(bool, hasBoletos);
     TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
-    const QString number = registration(supplier);
+    const QString number = m_fixture.supplierRegistration(supplier);
     QVERIFY(!number.isEmpty());
 
     enterText(reach(s)->dbeInsJurForn, number);
@@ -202,7 +179,7 @@ void tst_CompHeader::unknownOrChangedSupplierNumber()
 
     // A registered number, then one digit changed: the name goes at once.
     m_fixture.ui.calls.clear();
-    const QString number = registration(QStringLiteral("F001"));
+    const QString number = m_fixture.supplierRegistration(QStringLiteral("F001"));
     enterText(reach(s)->dbeInsJurForn, number);
     QVERIFY(errors().isEmpty());
     QVERIFY(!reach(s)->dbeRazSocForn->text().isEmpty());
@@ -257,7 +234,7 @@ void tst_CompHeader::boletosNeedASupplierAndKeepThePositionWhenAsked()
     QVERIFY(reach(s)->cdsBoletosPag->IsEmpty());
 
     m_fixture.ui.calls.clear();
-    enterText(reach(s)->dbeInsJurForn, registration(QStringLiteral("F001")));
+    enterText(reach(s)->dbeInsJurForn, m_fixture.supplierRegistration(QStringLiteral("F001")));
     platform::TClientDataSet *boletos = reach(s)->cdsBoletosPag;
     QVERIFY(boletos->RecordCount() >= 3);
     boletos->SetRecNo(3);
@@ -443,7 +420,7 @@ void tst_CompHeader::documentAndItsEntryDate()
 {
     TfrmCompContPag *s = m_fixture.startEntry();
     QVERIFY(s);
-    enterText(reach(s)->dbeInsJurForn, registration(QStringLiteral("F001")));
+    enterText(reach(s)->dbeInsJurForn, m_fixture.supplierRegistration(QStringLiteral("F001")));
     QVERIFY(!reach(s)->cdsBoletosPag->IsEmpty());
     QVERIFY(!passes([s] { reach(s).Vd_Documento(); }));
     QCOMPARE(errors(), QStringList{"Não há conta a pagar selecionada para compensação."});

@@ -8,7 +8,11 @@
 #include "shell/TButtonFlat.h"
 #include "screen/Cli_fcm52000.h"
 #include "ScreenAccess.h"
+#include "platform/TDBEdit.h"
+#include "platform/TDBRadioGroup.h"
 #include "shell/Application.h"
+#include "shell/DateValue.h"
+#include "shell/TDBDateEditPlus.h"
 #include "shell/Errors.h"
 #include "shell/ServerLogin.h"
 #include "shell/Session.h"
@@ -19,6 +23,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRadioButton>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -135,6 +140,26 @@ void enterText(QWidget *edit, const QString &typed)
 {
     retype(edit, typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+QString typedDate(double value)
+{
+    return shell::DateValueText(value).remove(QLatin1Char('/'));
+}
+
+void enterTypesAndDates(fcm52000::screen::TfrmCompContPag *s, int kind, double date)
+{
+    enterText(reach(s)->dbeCdTpBxP, QStringLiteral("01"));
+    enterText(reach(s)->dbeCdTpAjP, QStringLiteral("0003"));
+    enterText(reach(s)->dbeCdReduCont, QStringLiteral("001"));
+    enterText(reach(s)->dbeDtComp, typedDate(date));
+    enterText(reach(s)->dbeDtBaixa, typedDate(date));
+    QTest::mouseClick(reach(s)->dbrItensComp->findChildren<QRadioButton *>().at(kind),
+                      Qt::LeftButton);
+    if (kind == 0) {
+        enterText(reach(s)->dbeCdTpBxR, QStringLiteral("01"));
+        enterText(reach(s)->dbeCdTpAjR, QStringLiteral("0001"));
+    }
 }
 
 QString runModal(shell::ScriptedUiService &ui, QAbstractButton *command,

@@ -55,6 +55,12 @@ using testutil::typeText;
 void retype(QWidget *edit, const QString &typed);
 // The same, then the edit left with Tab.
 void enterText(QWidget *edit, const QString &typed);
+// A date typed as the operator types it, digits only.
+QString typedDate(double value);
+// On a compensation being entered with its payable boleto chosen: the payable's settlement and
+// adjustment types, the account, both dates `date`, the item kind (0 receivable boletos, 1 bank
+// debits) and, for receivable boletos, their types, each entered and left with Tab.
+void enterTypesAndDates(fcm52000::screen::TfrmCompContPag *s, int kind, double date);
 // Runs a check as a handler does: false when it refused (its message was shown).
 bool passes(const std::function<void()> &check);
 

@@ -63,12 +63,6 @@ QString isoDate(double value)
     return QDate(1899, 12, 30).addDays(qint64(value)).toString(Qt::ISODate);
 }
 
-// A date typed as the operator types it, digits only.
-QString typedDate(double value)
-{
-    return shell::DateValueText(value).remove(QLatin1Char('/'));
-}
-
 // The values an operator sees of a compensation being entered, with the marks and the total.
 QStringList entered(TfrmCompContPag *s)
 {
@@ -293,20 +287,8 @@ TfrmCompContPag *tst_CompGeneration::enterCompensation(const QString &payable, i
     s->sbtIncluir->click();
     enterText(reach(s)->dbeInsJurForn, m_fixture.supplierRegistration(QStringLiteral("F001")));
     selectPayable(s, payable);
-    enterText(reach(s)->dbeCdTpBxP, QStringLiteral("01"));
-    enterText(reach(s)->dbeCdTpAjP, QStringLiteral("0003"));
-    enterText(reach(s)->dbeCdReduCont, QStringLiteral("001"));
-    enterText(reach(s)->dbeDtComp, typedDate(date));
-    enterText(reach(s)->dbeDtBaixa, typedDate(date));
-    QTest::mouseClick(reach(s)->dbrItensComp->findChildren<QRadioButton *>().at(kind),
-                      Qt::LeftButton);
-    if (kind == 0) {
-        enterText(reach(s)->dbeCdTpBxR, QStringLiteral("01"));
-        enterText(reach(s)->dbeCdTpAjR, QStringLiteral("0001"));
-        reach(s)->dbgConta->setFocus();
-    } else {
-        reach(s)->dbgLancCCorr->setFocus();
-    }
+    enterTypesAndDates(s, kind, date);
+    (kind == 0 ? reach(s)->dbgConta : reach(s)->dbgLancCCorr)->setFocus();
     if (!errors().isEmpty() || !reach(s).Editing() || reach(s)->cdsBolPag->IsEmpty())
         return nullptr;
     return s;

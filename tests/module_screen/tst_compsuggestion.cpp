@@ -47,11 +47,6 @@ double number(platform::TClientDataSet *data, const char *field)
     return data->FieldByName(QString::fromLatin1(field))->AsFloat();
 }
 
-QString typedDate(double value)
-{
-    return shell::DateValueText(value).remove(QLatin1Char('/'));
-}
-
 platform::TClientDataSet *offered(TfrmCompContPag *s, int kind)
 {
     return kind == 0 ? reach(s)->cdsBoletosRec : reach(s)->cdsDebitos;
@@ -167,17 +162,7 @@ TfrmCompContPag *tst_CompSuggestion::enterCompensation(const QString &payable, i
         return nullptr;
     reach(s)->dbgContaPag->setFocus();
     QTest::keyClick(reach(s)->dbgContaPag, Qt::Key_Space);
-    enterText(reach(s)->dbeCdTpBxP, QStringLiteral("01"));
-    enterText(reach(s)->dbeCdTpAjP, QStringLiteral("0003"));
-    enterText(reach(s)->dbeCdReduCont, QStringLiteral("001"));
-    enterText(reach(s)->dbeDtComp, typedDate(date));
-    enterText(reach(s)->dbeDtBaixa, typedDate(date));
-    QTest::mouseClick(reach(s)->dbrItensComp->findChildren<QRadioButton *>().at(kind),
-                      Qt::LeftButton);
-    if (kind == 0) {
-        enterText(reach(s)->dbeCdTpBxR, QStringLiteral("01"));
-        enterText(reach(s)->dbeCdTpAjR, QStringLiteral("0001"));
-    }
+    enterTypesAndDates(s, kind, date);
     grid(s, kind)->setFocus();
     if (!errors().isEmpty() || !reach(s).Editing() || reach(s)->cdsBolPag->IsEmpty())
         return nullptr;
